@@ -1,0 +1,98 @@
+#pragma once
+// The controls of the game's windows, as plain objects. The game sets their
+// fields; a front end (the Qt window, or nothing at all in the headless
+// runner and the tests) reads them to put them on a screen.
+
+#include <QImage>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace delvaro {
+
+// Anything with a place on its window.
+struct Control {
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+  bool visible = true;
+
+  QRect bounds() const { return {left, top, width, height}; }
+};
+
+struct Label : Control {
+  QString caption;
+};
+
+// A bar that fills from the left; progress runs from 0 to maximum.
+struct Gauge : Control {
+  int progress = 0;
+  int maximum = 100;
+};
+
+// The panel across the top of the game window.
+struct Panel : Control {};
+
+// A picture holder. Drawing into it goes through mark_dirty so that a front
+// end can repaint only what changed since it last looked.
+struct Picture : Control {
+  QImage image;
+
+  void mark_dirty(const QRect& area) { dirty_.push_back(area); }
+  void mark_all_dirty() { dirty_.push_back(image.rect()); }
+  // The areas drawn since the last call, in picture coordinates.
+  std::vector<QRect> take_dirty() {
+    std::vector<QRect> taken;
+    taken.swap(dirty_);
+    return taken;
+  }
+  bool has_dirty() const { return !dirty_.empty(); }
+
+ private:
+  std::vector<QRect> dirty_;
+};
+
+// The world's clock. Only whether it is enabled belongs to the game; the
+// front end turns that into real timer events. Switching it on restarts the
+// interval, which the front end learns through on_change.
+class Timer {
+ public:
+  static constexpr int default_interval_ms = 150;
+
+  bool enabled() const { return enabled_; }
+  void set_enabled(bool on) {
+    if (on == enabled_) return;
+    enabled_ = on;
+    if (on) ++starts_;
+    if (on_change) on_change(on);
+  }
+  int interval_ms() const { return interval_ms_; }
+  // How many times the timer has been switched on: a changed count means the
+  // interval has been restarted.
+  std::uint64_t starts() const { return starts_; }
+
+  std::function<void(bool)> on_change;
+
+ private:
+  bool enabled_ = false;
+  int interval_ms_ = default_interval_ms;
+  std::uint64_t starts_ = 0;
+};
+
+// A text box with one line of text.
+struct Edit : Control {
+  QString text;
+};
+
+// A list of text lines (a list box used as a string list, or a file list).
+struct ListBox : Control {
+  QStringList items;
+  int selected = -1;  // -1: nothing selected
+};
+
+}  // namespace delvaro

@@ -1,0 +1,40 @@
+#pragma once
+// Everything the game needs from the machine it runs on, in one small
+// interface: message boxes, repainting a control at once, the screen, the
+// cursor, the program's own folder and ending the program. The Qt front end
+// implements it with real windows; the tests and the headless runner with a
+// script.
+
+#include <QSize>
+#include <QString>
+
+namespace delvaro {
+
+struct Control;
+class TForm2;
+
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  // An information box with an OK button. `russian` chooses the button text.
+  virtual void show_message(const QString& text, bool russian) = 0;
+  // A confirmation box with Yes and No; true for Yes.
+  virtual bool ask(const QString& text, bool russian) = 0;
+  // Show the save and load dialog modally; returns once it has been closed.
+  virtual void show_dialog(TForm2& dialog) = 0;
+  // Repaint this control now, without waiting for the event loop: the work
+  // that follows does not return to it.
+  virtual void repaint_now(const Control& control) = 0;
+  virtual void set_cursor_visible(bool visible) = 0;
+  // Ask the program to end once the current event is done.
+  virtual void terminate() = 0;
+
+  virtual QSize screen_size() const = 0;
+  // The folder that holds the program, ending with a path separator.
+  virtual QString program_folder() const = 0;
+  // Width in pixels of a bold line of text with the given character height.
+  virtual int text_width(const QString& text, int pixel_height) const = 0;
+};
+
+}  // namespace delvaro

@@ -1,0 +1,127 @@
+#pragma once
+// The tables of the objects that move or carry state of their own, and the
+// two blast queues. Each holds 2204 slots (58 x 38, one per cell inside the
+// board's wall ring). A slot is free when its x is -1. Every rule finds,
+// adds and removes objects with these operations and no others, so that all
+// of them agree on which slot is "the" slot of an object: the first one.
+
+#include <array>
+#include <cstdint>
+
+#include "world/flow.h"
+
+namespace delvaro {
+
+struct Position {
+  std::int32_t x = -1;
+  std::int32_t y = -1;
+  friend bool operator==(const Position&, const Position&) = default;
+};
+
+inline constexpr int table_capacity = 2204;
+
+class SlotTable {
+ public:
+  static constexpr int capacity = table_capacity;
+  static constexpr int none = -1;
+
+  std::array<Position, capacity> pos;
+
+  bool live(int slot) const { return pos[slot].x >= 0; }
+  // The lowest free slot, or none.
+  int first_free() const {
+    for (int i = 0; i < capacity; ++i)
+      if (pos[i].x == -1) return i;
+    return none;
+  }
+  // The lowest slot at exactly this position, or none.
+  int find(Position p) const {
+    for (int i = 0; i < capacity; ++i)
+      if (pos[i].x == p.x && pos[i].y == p.y) return i;
+    return none;
+  }
+  // Frees a slot; only x marks it, y keeps its old value.
+  void free(int slot) { pos[slot].x = -1; }
+  // Frees the first slot at this position; false when there is none.
+  bool remove(Position p) {
+    const int slot = find(p);
+    if (slot == none) return false;
+    free(slot);
+    return true;
+  }
+  int live_count() const {
+    int n = 0;
+    for (int i = 0; i < capacity; ++i) n += live(i);
+    return n;
+  }
+
+  // Visits the live slots in index order. A slot freed or filled during the
+  // visit is seen or skipped by its state when the visit reaches it. The
+  // visit stops as soon as the visitor reports that the level has ended.
+  template <typename Visitor>
+  Flow visit_all(Visitor&& visitor) {
+    for (int i = 0; i < capacity; ++i) {
+      if (pos[i].x < 0) continue;
+      if (visitor(i) == Flow::level_ended) return Flow::level_ended;
+    }
+    return Flow::go_on;
+  }
+
+ protected:
+  void reset_positions() { pos.fill(Position{-1, -1}); }
+};
+
+// Positions of blasts still to come.
+class BlastQueue : public SlotTable {
+ public:
+  // A request finding no free slot is dropped.
+  int add(Position p) {
+    const int slot = first_free();
+    if (slot != none) pos[slot] = p;
+    return slot;
+  }
+  void reset() { reset_positions(); }
+};
+
+// Bombs, diamonds and stones: `falling` is 1 while the object is on its way.
+class FallingTable : public SlotTable {
+ public:
+  std::array<std::uint8_t, capacity> falling{};
+
+  int add(Position p, std::uint8_t is_falling) {
+    const int slot = first_free();
+    if (slot != none) {
+      pos[slot] = p;
+      falling[slot] = is_falling;
+    }
+    return slot;
+  }
+  void reset() {
+    reset_positions();
+    falling.fill(0);
+  }
+};
+
+// Headings as on a numeric keypad.
+enum Heading : std::uint8_t { heading_down = 2, heading_left = 4, heading_right = 6, heading_up = 8 };
+
+// Enemies: `direction` is the enemy's heading.
+class EnemyTable : public SlotTable {
+ public:
+  std::array<std::uint8_t, capacity> direction{};
+
+  int add(Position p, std::uint8_t heading) {
+    const int slot = first_free();
+    if (slot != none) {
+      pos[slot] = p;
+      direction[slot] = heading;
+    }
+    return slot;
+  }
+  void reset() {
+    reset_positions();
+    direction.fill(heading_up);
+  }
+};
+
+}  // namespace delvaro

@@ -1,0 +1,61 @@
+#pragma once
+// Every text a player can see, in English and Russian. Code names the text;
+// the language is chosen at the moment it is shown.
+
+#include <QString>
+
+namespace delvaro {
+
+enum class Text {
+  application_title,
+  // Progress display
+  loading,
+  reading,
+  saving,
+  // Level start
+  cannot_load_file,  // followed directly by the path
+  wrong_picture_size,
+  press_enter_to_begin,
+  level_prefix,  // followed by the level number
+  // Level outcome
+  congratulations_head,  // + level caption + congratulations_tail
+  congratulations_tail,
+  all_levels_passed,
+  // Command keys
+  quit_question,
+  new_game_question,
+  external_levels_question,
+  replay_question,
+  you_have_lost,
+  // Save and load dialog
+  saving_caption,
+  save_button,
+  loading_caption,
+  load_button,
+  cancel_button,
+  directory_head,  // + program folder + directory_tail
+  directory_tail,
+  cannot_save,
+  saved_game_damaged,
+  // Box buttons
+  yes_button,
+  no_button,
+  ok_button,
+};
+
+// Why a life was lost; each cause has its own pair of texts.
+enum class Cause {
+  diamond_fell_on_head,
+  stone_fell_on_head,
+  caught_by_enemy,
+  ran_into_enemy,
+  blast_destroyed_diamond,
+  blast_killed_player,
+};
+
+QString text(Text which, bool russian);
+// The text shown when a life is lost: "... Try again" while lives remain,
+// "... You have lost" when none does.
+QString cause_text(Cause cause, bool lives_remain, bool russian);
+
+}  // namespace delvaro
