@@ -1,0 +1,91 @@
+#include <QRect>
+
+#include "world/game_window.h"
+
+namespace delvaro {
+namespace {
+
+// The part of a 30 x 30 square at (left, top) that lies inside the picture.
+QRect inside(const QImage& picture, int left, int top) {
+  return QRect(left, top, cell_size, cell_size) & picture.rect();
+}
+
+}  // namespace
+
+void TForm1::drawitem() {
+  board_rect.Right = board_rect.Left + cell_size;
+  board_rect.Bottom = board_rect.Top + cell_size;
+  sprite_rect.Right = sprite_rect.Left + cell_size;
+  sprite_rect.Bottom = sprite_rect.Top + cell_size;
+
+  QImage& board = Image1.image;
+  const QImage& sheet = Image3.image;
+  const QRect target = inside(board, board_rect.Left, board_rect.Top);
+  if (target.isEmpty()) return;
+  // A plain copy, pixel for pixel; sheet pixels beyond its edge copy as black.
+  for (int y = target.top(); y <= target.bottom(); ++y) {
+    auto* out = reinterpret_cast<QRgb*>(board.scanLine(y));
+    const int sy = sprite_rect.Top + (y - board_rect.Top);
+    const bool row_in_sheet = sy >= 0 && sy < sheet.height();
+    const auto* in = row_in_sheet ? reinterpret_cast<const QRgb*>(sheet.constScanLine(sy)) : nullptr;
+    for (int x = target.left(); x <= target.right(); ++x) {
+      const int sx = sprite_rect.Left + (x - board_rect.Left);
+      out[x] = (in && sx >= 0 && sx < sheet.width()) ? in[sx] : 0xff000000;
+    }
+  }
+  Image1.mark_dirty(target);
+}
+
+void TForm1::clear_cell(int x, int y) {
+  QImage& board = Image1.image;
+  const QRect target = inside(board, x, y);
+  if (target.isEmpty()) return;
+  for (int row = target.top(); row <= target.bottom(); ++row) {
+    auto* out = reinterpret_cast<QRgb*>(board.scanLine(row));
+    for (int column = target.left(); column <= target.right(); ++column) out[column] = 0xff000000;
+  }
+  Image1.mark_dirty(target);
+}
+
+void TForm1::drawturn() {
+  board_rect.Left = player_x;
+  board_rect.Top = player_y;
+  drawitem();
+}
+
+int TForm1::board_left_for(int px, int window_width) {
+  // Puts the player's cell in the middle, but leaves no gap at the window's
+  // left edge and does not scroll past the board's right edge.
+  const int d = (window_width - px) / 2 - px / 2;
+  if (d > 0) return 0;
+  if (d < window_width - board_width) return window_width - board_width;
+  return d;
+}
+
+int TForm1::board_top_for(int py, int window_height) {
+  // The same vertically, where the status panel covers the top 30 pixels.
+  const int e = (window_height - py) / 2 - py / 2;
+  if (e > status_panel_height) return status_panel_height;
+  if (e < window_height - board_height) return window_height - board_height;
+  return e;
+}
+
+void TForm1::move_screen() {
+  // The board moves in jumps, only when the player stands on one of the
+  // re-centring lines every seven cells.
+  auto on_line = [](int position, int last_line) {
+    return position > 0 && position % (7 * cell_size) == 0 && position / (7 * cell_size) <= last_line;
+  };
+  if (on_line(player_x, 8)) {
+    Timer1.set_enabled(false);
+    Image1.left = board_left_for(player_x, window_width);
+    Timer1.set_enabled(true);
+  }
+  if (on_line(player_y, 5)) {
+    Timer1.set_enabled(false);
+    Image1.top = board_top_for(player_y, window_height);
+    Timer1.set_enabled(true);
+  }
+}
+
+}  // namespace delvaro

@@ -1,0 +1,199 @@
+#pragma once
+// The game window object: every piece of game state, the controls it shows
+// them on, and the event handlers that change them. Its methods are defined
+// across the layers, one concern per file:
+//   world/  game_window.cpp (creation, cells, counters), level_start.cpp,
+//           level_pictures.cpp, board_drawing.cpp
+//   rules/  level_outcome.cpp, player_actions.cpp, tick.cpp, falling.cpp,
+//           enemies.cpp, blasts.cpp
+//   shell/  startup.cpp, command_keys.cpp
+// The save and load dialog lives in saves/ and is reached through the small
+// SavedGames interface below, so that nothing here depends on it.
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <cstdint>
+
+#include "platform/controls.h"
+#include "platform/host.h"
+#include "world/cells.h"
+#include "world/flow.h"
+#include "world/object_table.h"
+#include "world/texts.h"
+
+namespace delvaro {
+
+// Virtual key codes of the keys the game knows.
+enum Key : int {
+  key_enter = 13,
+  key_pause = 19,
+  key_esc = 27,
+  key_left = 37,
+  key_up = 38,
+  key_right = 39,
+  key_down = 40,
+  key_f1 = 112,
+  key_f2 = 113,
+  key_f3 = 114,
+  key_f4 = 115,
+};
+
+struct ShiftState {
+  bool shift = false;
+  bool ctrl = false;
+  bool alt = false;
+};
+
+// A rectangle as the drawing fields hold it: Right and Bottom lie one pixel
+// beyond the square (Left + 30, Top + 30 after drawitem).
+struct Rect {
+  std::int32_t Left = 0;
+  std::int32_t Top = 0;
+  std::int32_t Right = 0;
+  std::int32_t Bottom = 0;
+};
+
+// What the game window needs from the save and load dialog.
+class SavedGames {
+ public:
+  virtual ~SavedGames() = default;
+  // Rebuild the level in play from the last saved game (a lost life or a
+  // replay while the level came from a saved game).
+  virtual void loading_level() = 0;
+  // F3 (the key handler has already checked that lives are above 0) and F4.
+  virtual void open_for_save() = 0;
+  virtual void open_for_load() = 0;
+};
+
+class TForm1 {
+ public:
+  // Builds the window object as it is before FormCreate: every field 0, the
+  // controls at their sizes, the sprite sheet and the built-in level
+  // pictures loaded, the window as large as the host's screen.
+  explicit TForm1(Host& host);
+  TForm1(const TForm1&) = delete;
+  TForm1& operator=(const TForm1&) = delete;
+
+  Host& host;
+  SavedGames* Form2 = nullptr;
+
+  // ---- Controls, bottom to top ------------------------------------------
+  Timer Timer1;
+  Picture Image1;  // the board picture, 1800 x 1200
+  Picture image2;  // the title picture, later the 60 x 40 scratch picture
+  Picture Image3;  // the sprite sheet, 120 x 180, never shown
+  Label Label9;    // caption of the progress display
+  Gauge Gauge1;    // bar of the progress display
+  std::array<QImage, 20> level_pictures;  // level1 ... level20
+  Panel Panel1;    // the status panel
+  Picture Image4;  // left icon strip
+  Picture Image5;  // right icon strip
+  Label Label4;    // lives
+  Label Label14;   // bombs in hand
+  Label Label7;    // level caption
+  Label Label2;    // diamonds left
+  Label Label10;   // yellow enemies left
+  Label Label11;   // olive enemies left
+  // The attribute lines of a saved game, in board scan order, waiting for
+  // the rebuild of its level. The dialog fills it; startlevel drains it.
+  ListBox ListBox2;
+
+  // The game window covers the whole screen.
+  int window_width = 0;
+  int window_height = 0;
+  bool window_visible = false;
+
+  // ---- Fields, in declaration order ---------------------------------------
+  std::int32_t player_x = 0;
+  std::int32_t player_y = 0;
+  std::int32_t level_number = 0;
+  std::uint8_t moved_this_tick = 0;
+  std::uint8_t halted = 0;
+  std::uint8_t from_saved_game = 0;
+  std::uint8_t can_close = 0;
+  std::uint8_t russian = 0;
+  Rect sprite_rect;
+  Rect board_rect;
+  FallingTable bomb_table;
+  FallingTable diamond_table;
+  FallingTable stone_table;
+  EnemyTable yellow_table;
+  EnemyTable olive_table;
+  BlastQueue blast_queue_a;
+  BlastQueue blast_queue_b;
+  std::array<std::uint8_t, columns * rows> grid{};  // [column * 40 + row]
+  std::uint8_t blast_phase = 0;
+  std::uint8_t external_levels = 0;
+  std::uint8_t timer_was_on = 0;
+
+  // ---- Cells ---------------------------------------------------------------
+  static bool on_board(int column, int row) {
+    return column >= 0 && column < columns && row >= 0 && row < rows;
+  }
+  // A cell beyond the board's edge reads as wall: nothing moves into it and
+  // a blast leaves it alone.
+  Cell cell(int column, int row) const {
+    return on_board(column, row) ? static_cast<Cell>(grid[column * rows + row]) : wall;
+  }
+  // Cells beyond the edge are never written.
+  void set_cell(int column, int row, Cell code) {
+    if (on_board(column, row)) grid[column * rows + row] = code;
+  }
+  // The same by pixel position.
+  Cell cell_at(Position p) const { return cell(p.x / cell_size, p.y / cell_size); }
+  void set_cell_at(Position p, Cell code) { set_cell(p.x / cell_size, p.y / cell_size, code); }
+  Position player_position() const { return {player_x, player_y}; }
+
+  // ---- Counters, held only as the text of their labels -------------------
+  // A caption that is not a decimal number counts as 0.
+  static int counter(const Label& label);
+  static void set_counter(Label& label, int value);
+  static void change_counter(Label& label, int delta);
+
+  // ---- Level start (world/level_start.cpp) --------------------------------
+  void startlevel();
+
+  // ---- Level pictures (world/level_pictures.cpp) ---------------------------
+  // The external level file of a level number, in the program's folder.
+  QString external_level_path(int number) const;
+
+  // ---- Progress display (world/level_start.cpp) ----------------------------
+  void show_progress(Text caption);
+  void set_progress(int position);
+  void hide_progress();
+  // Sizes the level caption to its text and centres it across the window.
+  void centre_level_caption();
+
+  // ---- Board drawing and viewport (world/board_drawing.cpp) ---------------
+  void drawitem();
+  void clear_cell(int x, int y);
+  void drawturn();
+  void move_screen();
+  // The placement rule: where the board goes to keep the player in view.
+  static int board_left_for(int px, int window_width);
+  static int board_top_for(int py, int window_height);
+
+  // ---- Level outcome and lives (rules/level_outcome.cpp) -------------------
+  // level_ended when the last diamond and enemy are gone and the next level
+  // (or the end of the game) has taken over.
+  Flow win_check();
+  // Always level_ended: the level has been rebuilt, or the game is over.
+  Flow lose_life(Cause cause);
+
+  // ---- Player actions (rules/player_actions.cpp) ----------------------------
+  // The arrow keys, the last test of the key handler.
+  Flow arrow_key(int key, ShiftState shift);
+
+  // ---- The world tick (rules/tick.cpp and the passes beside it) ------------
+  void Timer1Timer();
+
+  // ---- Shell (shell/startup.cpp, shell/command_keys.cpp) ------------------
+  void FormCreate();
+  bool FormCloseQuery() const { return can_close == 1; }
+  void FormKeyDown(int key, ShiftState shift);
+};
+
+}  // namespace delvaro

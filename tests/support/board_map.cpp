@@ -1,0 +1,63 @@
+#include "support/board_map.h"
+
+#include <string_view>
+
+namespace delvaro::testing {
+
+Cell cell_of_char(char c) {
+  switch (c) {
+    case '.': return empty;
+    case 'P': return player;
+    case ':': return earth;
+    case 'Y': return yellow_enemy;
+    case 'O': return olive_enemy;
+    case 'o': return stone;
+    case 'b': return bomb;
+    case '*': return diamond;
+    case '#': return wall;
+    case '%': return brick;
+    case 'B': return bomb_box;
+    case 'L': return extra_life;
+    default: return wall;
+  }
+}
+
+char char_of_cell(Cell cell) {
+  static constexpr char chars[cell_kinds] = {'.', 'P', ':', 'Y', 'O', 'o',
+                                             'b', '*', '#', '%', 'B', 'L'};
+  return cell < cell_kinds ? chars[cell] : '?';
+}
+
+QImage picture_of_map(const std::vector<std::string>& map) {
+  QImage picture(columns, rows, QImage::Format_RGB32);
+  picture.fill(cell_colours[wall]);
+  for (int row = 0; row < rows && row < static_cast<int>(map.size()); ++row)
+    for (int column = 0; column < columns && column < static_cast<int>(map[row].size()); ++column)
+      picture.setPixel(column, row, cell_colours[cell_of_char(map[row][column])]);
+  return picture;
+}
+
+void build_board(TForm1& form, const std::vector<std::string>& map, const QStringList& attributes) {
+  form.Timer1.set_enabled(false);
+  form.image2.image = picture_of_map(map);
+  form.ListBox2.items = attributes;
+  form.external_levels = 0;
+  form.from_saved_game = 1;
+  form.level_number = 1;
+  TForm1::set_counter(form.Label4, 3);
+  TForm1::set_counter(form.Label14, 5);
+  form.startlevel();
+  form.from_saved_game = 0;
+}
+
+std::vector<std::string> board_map(const TForm1& form, int width, int height) {
+  std::vector<std::string> map;
+  for (int row = 0; row < height; ++row) {
+    std::string line;
+    for (int column = 0; column < width; ++column) line += char_of_cell(form.cell(column, row));
+    map.push_back(line);
+  }
+  return map;
+}
+
+}  // namespace delvaro::testing

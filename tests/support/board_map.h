@@ -1,0 +1,46 @@
+#pragma once
+// Boards for tests, drawn as character maps in the legend of the level
+// files: `#` wall, `:` earth, `o` stone, `*` diamond, `b` bomb, `B` bomb box,
+// `L` extra life, `%` brick, `Y` yellow enemy, `O` olive enemy, `P` player,
+// `.` empty. Row 0 is the top line, column 0 the first character.
+
+#include <QImage>
+#include <QStringList>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/headless_host.h"
+#include "world/game_window.h"
+
+namespace delvaro::testing {
+
+Cell cell_of_char(char c);
+char char_of_cell(Cell cell);
+
+// A 60 x 40 level picture of the map; cells the map does not cover are wall.
+QImage picture_of_map(const std::vector<std::string>& map);
+
+// Builds the board through the game's own level start, exactly as a level
+// restored from a saved game is built: `attributes` are the lines of the
+// attribute queue in board scan order (column by column); without them every
+// object starts at rest and every enemy heads up. Lives are set to 3 and
+// bombs in hand to 5, as at a new game; the level number is 1.
+void build_board(TForm1& form, const std::vector<std::string>& map,
+                 const QStringList& attributes = {});
+
+// The top-left `width` x `height` cells of the grid as a character map.
+std::vector<std::string> board_map(const TForm1& form, int width, int height);
+
+// A game window on a headless 1024 x 768 screen.
+struct TestGame {
+  explicit TestGame(QSize screen = {1024, 768}, QString folder = QString())
+      : host(std::make_unique<HeadlessHost>(screen, folder)),
+        form(std::make_unique<TForm1>(*host)) {}
+  std::unique_ptr<HeadlessHost> host;
+  std::unique_ptr<TForm1> form;
+};
+
+}  // namespace delvaro::testing
