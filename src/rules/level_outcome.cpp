@@ -1,0 +1,79 @@
+// The two ways out of a level in play: completing it (win_check) and losing
+// a life (lose_life). Both may replace the whole board before they return,
+// so both answer with a Flow and every caller stops when it reads
+// level_ended.
+
+#include <QFile>
+
+#include <limits>
+
+#include "world/game_window.h"
+
+namespace delvaro {
+namespace {
+
+// The box that follows a finished level names it by the caption it was
+// played under, which still shows the finished level's number.
+QString congratulation(const TForm1& form) {
+  const bool russian = form.russian == 1;
+  return text(Text::congratulations_head, russian) + form.Label7.caption +
+         text(Text::congratulations_tail, russian);
+}
+
+}  // namespace
+
+Flow TForm1::win_check() {
+  // Olive enemies first, then diamonds, then yellow enemies: the first
+  // counter still above 0 keeps the level going and nothing changes.
+  if (counter(Label11) > 0) return Flow::go_on;
+  if (counter(Label2) > 0) return Flow::go_on;
+  if (counter(Label10) > 0) return Flow::go_on;
+
+  Timer1.set_enabled(false);
+  // A level number read from a saved game may already be the largest one
+  // there is; no level can follow it, so the set is over.
+  const bool no_number_left = level_number == std::numeric_limits<std::int32_t>::max();
+  if (!no_number_left) ++level_number;
+
+  bool next_exists = false;
+  if (external_levels == 1)
+    next_exists = !no_number_left && QFile::exists(external_level_path(level_number));
+  else
+    next_exists = !no_number_left && level_number < 21;
+
+  if (!next_exists) {
+    host.show_message(text(Text::all_levels_passed, russian == 1), russian == 1);
+    halted = 1;
+    return Flow::level_ended;
+  }
+  host.show_message(congratulation(*this), russian == 1);
+  from_saved_game = 0;
+  startlevel();
+  return Flow::level_ended;
+}
+
+Flow TForm1::lose_life(Cause cause) {
+  Timer1.set_enabled(false);
+  change_counter(Label4, -1);
+  const bool lives_remain = counter(Label4) > 0;
+  host.show_message(cause_text(cause, lives_remain, russian == 1), russian == 1);
+  if (!lives_remain) {
+    // The game is over: the fatal situation stays on screen, the world
+    // stands still until a new game or a load.
+    halted = 1;
+    return Flow::level_ended;
+  }
+  if (from_saved_game == 1 && Form2 != nullptr) {
+    // A level restored from a saved game starts again from that saved game.
+    Form2->loading_level();
+  } else {
+    // Without the dialog (a window built without it) a restored level is
+    // rebuilt from the picture it was restored into, which is still in the
+    // scratch picture; stale attribute lines must not be applied to it.
+    if (from_saved_game == 1) ListBox2.items.clear();
+    startlevel();
+  }
+  return Flow::level_ended;
+}
+
+}  // namespace delvaro
