@@ -4,7 +4,6 @@
 // level_ended.
 
 #include <QFile>
-
 #include <limits>
 
 #include "world/game_window.h"

@@ -1,0 +1,167 @@
+// The arrow keys: the player steps, pushes, snaps, lays a bomb or only turns
+// to face the key's direction. One action per tick: moved_this_tick is set by
+// every accepted key except an Up or Down blocked by a wall, brick, stone or
+// bomb, so a blocked climb does not use up the tick's move.
+
+#include "world/game_window.h"
+
+namespace delvaro {
+namespace {
+
+struct Direction {
+  int dx;  // in cells
+  int dy;
+  QPoint facing;
+  bool sideways;  // Left and Right: the move counts at once, and pushes exist
+};
+
+Direction direction_of(int key) {
+  switch (key) {
+    case key_left:
+      return {-1, 0, sprite::player_left, true};
+    case key_up:
+      return {0, -1, sprite::player_up, false};
+    case key_right:
+      return {1, 0, sprite::player_right, true};
+    default:
+      return {0, 1, sprite::player_down, false};  // key_down
+  }
+}
+
+bool blocks(Cell c) {
+  return c == wall || c == brick || c == stone || c == bomb;
+}
+
+}  // namespace
+
+Flow TForm1::arrow_key(int key, ShiftState shift) {
+  if (key != key_left && key != key_up && key != key_right && key != key_down) return Flow::go_on;
+  if (moved_this_tick == 1 || !Timer1.enabled()) return Flow::go_on;
+
+  const Direction d = direction_of(key);
+  auto aim = [this](QPoint sprite_at) {
+    sprite_rect.Left = sprite_at.x();
+    sprite_rect.Top = sprite_at.y();
+  };
+  auto target = [this](Position p) {
+    board_rect.Left = p.x;
+    board_rect.Top = p.y;
+  };
+  auto draw = [&](QPoint sprite_at, Position p) {
+    aim(sprite_at);
+    target(p);
+    drawitem();
+  };
+
+  aim(d.facing);
+  if (d.sideways) moved_this_tick = 1;
+
+  const Position start = player_position();
+  const Position n{start.x + d.dx * cell_size, start.y + d.dy * cell_size};
+  const Position b{start.x + 2 * d.dx * cell_size, start.y + 2 * d.dy * cell_size};
+  // A neighbour beyond the board's edge reads as wall, so the player only
+  // turns there and nothing outside the grid is touched.
+  const Cell c = cell(start.x / cell_size + d.dx, start.y / cell_size + d.dy);
+
+  if (blocks(c)) {
+    const bool pushable = c == stone || c == bomb;
+    if (!d.sideways || !pushable ||
+        cell(start.x / cell_size + 2 * d.dx, start.y / cell_size + 2 * d.dy) != empty) {
+      drawturn();
+      return Flow::go_on;
+    }
+    // Push: the object slides one cell on along its row. Its slot moves
+    // only in x, and a pushed bomb keeps its falling flag and stays unlit.
+    FallingTable& table = c == stone ? stone_table : bomb_table;
+    aim(c == stone ? sprite::stone : sprite::bomb);
+    target(b);
+    Timer1.set_enabled(false);
+    const int slot = table.find(n);
+    if (slot != SlotTable::none) {
+      table.pos[slot].x = b.x;
+      set_cell_at(b, c);
+      drawitem();
+    }
+    // Without a slot the cell held an object the tables did not know; it
+    // is gone from the board now and grid and tables agree again.
+    Timer1.set_enabled(true);
+    set_cell_at(n, player);
+    draw(d.facing, n);
+    clear_cell(start.x, start.y);
+    set_cell_at(start, empty);
+    player_x = n.x;
+    move_screen();
+    return Flow::go_on;
+  }
+
+  if (!d.sideways) moved_this_tick = 1;
+
+  if (shift.ctrl) {
+    // Lay a bomb into an empty or earth cell; Shift is not looked at.
+    if (counter(Label14) <= 0 || (c != empty && c != earth)) {
+      drawturn();
+      return Flow::go_on;
+    }
+    change_counter(Label14, -1);
+    aim(sprite::bomb);
+    target(n);
+    Timer1.set_enabled(false);
+    // A full table takes the bomb from the hand all the same, but places
+    // nothing.
+    if (bomb_table.add(n, 0) != SlotTable::none) {
+      set_cell_at(n, bomb);
+      drawitem();
+    }
+    Timer1.set_enabled(true);
+    aim(d.facing);
+    drawturn();
+    return Flow::go_on;
+  }
+
+  if (shift.shift) {
+    // Snap: take what lies in the neighbouring cell without moving.
+    if (c != earth && c != diamond && c != bomb_box && c != extra_life) {
+      drawturn();
+      return Flow::go_on;
+    }
+    if (c == extra_life) change_counter(Label4, 1);
+    if (c == bomb_box) change_counter(Label14, 5);
+    if (c == diamond) {
+      change_counter(Label2, -1);
+      if (win_check() == Flow::level_ended) return Flow::level_ended;
+      diamond_table.remove(n);
+    }
+    set_cell_at(n, empty);
+    draw(sprite::black, n);
+    aim(d.facing);
+    drawturn();
+    return Flow::go_on;
+  }
+
+  // Step.
+  player_x = n.x;
+  player_y = n.y;
+  target(n);
+  move_screen();
+  moved_this_tick = 1;
+  const Cell entered = cell_at(n);
+  if (entered == bomb_box) change_counter(Label14, 5);
+  if (entered == diamond) {
+    change_counter(Label2, -1);
+    if (win_check() == Flow::level_ended) return Flow::level_ended;
+    diamond_table.remove(n);
+  }
+  if (entered == extra_life) change_counter(Label4, 1);
+  if (entered == yellow_enemy || entered == olive_enemy) {
+    // The grid is left as it was: the old cell still shows the player, who
+    // is caught on the way into the enemy's cell.
+    return lose_life(Cause::ran_into_enemy);
+  }
+  set_cell_at(n, player);
+  draw(d.facing, n);
+  clear_cell(start.x, start.y);
+  set_cell_at(start, empty);
+  return win_check();
+}
+
+}  // namespace delvaro
