@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-
 #include <cstdio>
 
 #include "platform/headless_host.h"
@@ -73,9 +72,9 @@ int main(int argc, char** argv) {
   } else {
     const LevelFile file = read_level_file(source);
     if (file.status != LevelFile::ok) {
-      std::fprintf(stderr, "%s: %s\n", qPrintable(source),
-                   file.status == LevelFile::wrong_size ? "not a 60 x 40 picture"
-                                                        : "not a readable bitmap");
+      std::fprintf(
+          stderr, "%s: %s\n", qPrintable(source),
+          file.status == LevelFile::wrong_size ? "not a 60 x 40 picture" : "not a readable bitmap");
       return 1;
     }
     // Built exactly as the game builds a picture it has been handed.

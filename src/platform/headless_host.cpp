@@ -33,7 +33,9 @@ void HeadlessHost::show_dialog(TForm2& dialog) {
   if (on_dialog) on_dialog(dialog);
 }
 
-void HeadlessHost::repaint_now(const Control&) { ++repaints; }
+void HeadlessHost::repaint_now(const Control&) {
+  ++repaints;
+}
 
 int HeadlessHost::text_width(const QString& text, int pixel_height) const {
   // A fixed advance keeps every measurement, and so every caption's place,

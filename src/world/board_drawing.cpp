@@ -27,7 +27,8 @@ void TForm1::drawitem() {
     auto* out = reinterpret_cast<QRgb*>(board.scanLine(y));
     const int sy = sprite_rect.Top + (y - board_rect.Top);
     const bool row_in_sheet = sy >= 0 && sy < sheet.height();
-    const auto* in = row_in_sheet ? reinterpret_cast<const QRgb*>(sheet.constScanLine(sy)) : nullptr;
+    const auto* in =
+        row_in_sheet ? reinterpret_cast<const QRgb*>(sheet.constScanLine(sy)) : nullptr;
     for (int x = target.left(); x <= target.right(); ++x) {
       const int sx = sprite_rect.Left + (x - board_rect.Left);
       out[x] = (in && sx >= 0 && sx < sheet.width()) ? in[sx] : 0xff000000;
@@ -74,7 +75,8 @@ void TForm1::move_screen() {
   // The board moves in jumps, only when the player stands on one of the
   // re-centring lines every seven cells.
   auto on_line = [](int position, int last_line) {
-    return position > 0 && position % (7 * cell_size) == 0 && position / (7 * cell_size) <= last_line;
+    return position > 0 && position % (7 * cell_size) == 0 &&
+           position / (7 * cell_size) <= last_line;
   };
   if (on_line(player_x, 8)) {
     Timer1.set_enabled(false);

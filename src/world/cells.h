@@ -4,7 +4,6 @@
 
 #include <QPoint>
 #include <QRgb>
-
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -30,8 +29,8 @@ inline constexpr int cell_kinds = 12;
 inline constexpr int columns = 60;
 inline constexpr int rows = 40;
 inline constexpr int cell_size = 30;
-inline constexpr int board_width = columns * cell_size;   // 1800
-inline constexpr int board_height = rows * cell_size;     // 1200
+inline constexpr int board_width = columns * cell_size;  // 1800
+inline constexpr int board_height = rows * cell_size;    // 1200
 inline constexpr int status_panel_height = 30;
 
 // The colour of each cell code in a level picture (and in the picture a

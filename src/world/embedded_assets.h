@@ -15,8 +15,8 @@ struct LevelBlob {
   Blob bytes;
 };
 
-Blob sprite_sheet();   // 120 x 180 BMP
-Blob title_picture();  // 500 x 400 JPEG
+Blob sprite_sheet();                           // 120 x 180 BMP
+Blob title_picture();                          // 500 x 400 JPEG
 std::span<const LevelBlob> built_in_levels();  // 60 x 40 BMPs, by level number
 
 }  // namespace delvaro::assets

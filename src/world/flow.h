@@ -8,6 +8,6 @@ namespace delvaro {
 // is over). Either way the board the caller was working on is gone, and the
 // caller must stop at once and pass `level_ended` up. The attribute makes the
 // compiler refuse a call whose answer is ignored.
-enum class [[nodiscard]] Flow { go_on, level_ended };
+enum class [[nodiscard]] Flow{go_on, level_ended};
 
 }  // namespace delvaro

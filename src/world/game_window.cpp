@@ -79,8 +79,12 @@ int TForm1::counter(const Label& label) {
   return ok ? value : 0;
 }
 
-void TForm1::set_counter(Label& label, int value) { label.caption = QString::number(value); }
+void TForm1::set_counter(Label& label, int value) {
+  label.caption = QString::number(value);
+}
 
-void TForm1::change_counter(Label& label, int delta) { set_counter(label, counter(label) + delta); }
+void TForm1::change_counter(Label& label, int delta) {
+  set_counter(label, counter(label) + delta);
+}
 
 }  // namespace delvaro

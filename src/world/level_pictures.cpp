@@ -3,7 +3,6 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
-
 #include <cstdint>
 #include <cstdlib>
 
@@ -20,7 +19,9 @@ constexpr qint64 largest_level_file = 1 << 20;
 std::uint32_t u16(const QByteArray& b, int at) {
   return static_cast<std::uint8_t>(b[at]) | static_cast<std::uint8_t>(b[at + 1]) << 8;
 }
-std::uint32_t u32(const QByteArray& b, int at) { return u16(b, at) | u16(b, at + 2) << 16; }
+std::uint32_t u32(const QByteArray& b, int at) {
+  return u16(b, at) | u16(b, at + 2) << 16;
+}
 
 struct Header {
   bool readable = false;
@@ -52,8 +53,15 @@ Header read_header(const QByteArray& b) {
   }
   if (h.width <= 0 || h.height == 0) return h;
   switch (bits) {
-    case 1: case 4: case 8: case 16: case 24: case 32: break;
-    default: return h;
+    case 1:
+    case 4:
+    case 8:
+    case 16:
+    case 24:
+    case 32:
+      break;
+    default:
+      return h;
   }
   const std::int64_t stride = (h.width * bits + 31) / 32 * 4;
   switch (compression) {

@@ -9,9 +9,9 @@ namespace delvaro {
 
 struct LevelFile {
   enum Status {
-    ok,            // a 60 x 40 picture, in `picture`
-    unreadable,    // missing, unreadable, damaged or not a bitmap
-    wrong_size,    // a readable bitmap header declaring another size
+    ok,          // a 60 x 40 picture, in `picture`
+    unreadable,  // missing, unreadable, damaged or not a bitmap
+    wrong_size,  // a readable bitmap header declaring another size
   } status = unreadable;
   QImage picture;  // Format_RGB32 when ok
 };

@@ -7,7 +7,9 @@ namespace delvaro {
 namespace {
 
 // The attribute byte of a restored object, from its line of the saved game.
-std::uint8_t falling_from(const QString& line) { return line == QStringLiteral("0") ? 0 : 1; }
+std::uint8_t falling_from(const QString& line) {
+  return line == QStringLiteral("0") ? 0 : 1;
+}
 
 std::uint8_t direction_from(const QString& line) {
   bool ok = false;
@@ -94,8 +96,8 @@ void TForm1::startlevel() {
     return;
   }
   if (external_levels == 0 && from_saved_game == 0) {
-    const bool known = level_number >= 1 && level_number <= 20 &&
-                       !level_pictures[level_number - 1].isNull();
+    const bool known =
+        level_number >= 1 && level_number <= 20 && !level_pictures[level_number - 1].isNull();
     if (!known) {
       refuse(text(Text::cannot_load_file, russian) + QStringLiteral("level") +
              QString::number(level_number));
@@ -130,7 +132,9 @@ void TForm1::startlevel() {
         case bomb:
         case stone:
         case diamond: {
-          FallingTable& table = code == bomb ? bomb_table : code == stone ? stone_table : diamond_table;
+          FallingTable& table = code == bomb    ? bomb_table
+                                : code == stone ? stone_table
+                                                : diamond_table;
           const int slot = table.first_free();
           if (slot != SlotTable::none) {
             std::uint8_t falling = 0;
@@ -176,8 +180,12 @@ void TForm1::startlevel() {
     // whatever object was decoded there is taken back off the board.
     const Position start{cell_size, cell_size};
     switch (cell_at(start)) {
-      case bomb: bomb_table.remove(start); break;
-      case stone: stone_table.remove(start); break;
+      case bomb:
+        bomb_table.remove(start);
+        break;
+      case stone:
+        stone_table.remove(start);
+        break;
       case diamond:
         diamond_table.remove(start);
         change_counter(Label2, -1);
@@ -190,7 +198,8 @@ void TForm1::startlevel() {
         olive_table.remove(start);
         change_counter(Label11, -1);
         break;
-      default: break;
+      default:
+        break;
     }
     player_x = start.x;
     player_y = start.y;

@@ -103,7 +103,12 @@ class FallingTable : public SlotTable {
 };
 
 // Headings as on a numeric keypad.
-enum Heading : std::uint8_t { heading_down = 2, heading_left = 4, heading_right = 6, heading_up = 8 };
+enum Heading : std::uint8_t {
+  heading_down = 2,
+  heading_left = 4,
+  heading_right = 6,
+  heading_up = 8
+};
 
 // Enemies: `direction` is the enemy's heading.
 class EnemyTable : public SlotTable {

@@ -10,18 +10,27 @@ struct Pair {
 
 Pair pair_of(Text which) {
   switch (which) {
-    case Text::application_title: return {"Delvaro", "Delvaro"};
-    case Text::loading: return {"LOADING", "ЗАГРУЗКА"};
-    case Text::reading: return {"READING", "ЧТЕНИЕ"};
-    case Text::saving: return {"SAVING", "СОХРАНЕНИЕ"};
-    case Text::cannot_load_file: return {"Can not load the file ", "Не удается загрузить файл"};
+    case Text::application_title:
+      return {"Delvaro", "Delvaro"};
+    case Text::loading:
+      return {"LOADING", "ЗАГРУЗКА"};
+    case Text::reading:
+      return {"READING", "ЧТЕНИЕ"};
+    case Text::saving:
+      return {"SAVING", "СОХРАНЕНИЕ"};
+    case Text::cannot_load_file:
+      return {"Can not load the file ", "Не удается загрузить файл"};
     // The letter between 60 and 40 is the Cyrillic ha in both languages.
     case Text::wrong_picture_size:
-      return {"Figure should have the sizes 60\u0445" "40",
-              "Рисунок должен иметь размеры 60\u0445" "40"};
+      return {
+          "Figure should have the sizes 60\u0445"
+          "40",
+          "Рисунок должен иметь размеры 60\u0445"
+          "40"};
     case Text::press_enter_to_begin:
       return {"Press 'Enter' to begin!", "Для начала нажмите 'ENTER'!"};
-    case Text::level_prefix: return {"Level ", "Уровень "};
+    case Text::level_prefix:
+      return {"Level ", "Уровень "};
     case Text::congratulations_head:
       return {"Congratulations!!!\r\nYou have passed ", "Поздравляю!!!\r\nВы прошли "};
     case Text::congratulations_tail:
@@ -29,27 +38,41 @@ Pair pair_of(Text which) {
     case Text::all_levels_passed:
       return {"Congratulations!!!\r\nYou have passed all levels!!!\r\nGame over",
               "Поздравляю!!!\r\nВы прошли все уровни!!!\r\nИгра окончена"};
-    case Text::quit_question: return {"Do you want to close the game?", "Выйти из игры?"};
-    case Text::new_game_question: return {"Do you want to start new game?", "Начать новую игру?"};
+    case Text::quit_question:
+      return {"Do you want to close the game?", "Выйти из игры?"};
+    case Text::new_game_question:
+      return {"Do you want to start new game?", "Начать новую игру?"};
     case Text::external_levels_question:
       return {"The external game levels have been detected!!!\r\nDo you want to play with them?",
               "Обнаружены внешние уровни!!!\r\nНачать игру с ними?"};
     case Text::replay_question:
       return {"Do you want to replay the level?", "Переиграть уровень с потерей одной жизни?"};
-    case Text::you_have_lost: return {"You have lost", "Вы проиграли"};
-    case Text::saving_caption: return {"Saving", "Сохранение игры"};
-    case Text::save_button: return {"Save", "Сохранить"};
-    case Text::loading_caption: return {"Loading", "Загрузка игры"};
-    case Text::load_button: return {"Load", "Загрузить"};
-    case Text::cancel_button: return {"Cancel", "Отмена"};
-    case Text::directory_head: return {"The directory ", "Директория "};
-    case Text::directory_tail: return {"save does not exists", "save не существует"};
-    case Text::cannot_save: return {"Can not to save", "Не удается сохранить игру"};
+    case Text::you_have_lost:
+      return {"You have lost", "Вы проиграли"};
+    case Text::saving_caption:
+      return {"Saving", "Сохранение игры"};
+    case Text::save_button:
+      return {"Save", "Сохранить"};
+    case Text::loading_caption:
+      return {"Loading", "Загрузка игры"};
+    case Text::load_button:
+      return {"Load", "Загрузить"};
+    case Text::cancel_button:
+      return {"Cancel", "Отмена"};
+    case Text::directory_head:
+      return {"The directory ", "Директория "};
+    case Text::directory_tail:
+      return {"save does not exists", "save не существует"};
+    case Text::cannot_save:
+      return {"Can not to save", "Не удается сохранить игру"};
     case Text::saved_game_damaged:
       return {"The saved game is damaged", "Сохраненная игра повреждена"};
-    case Text::yes_button: return {"Yes", "Да"};
-    case Text::no_button: return {"No", "Нет"};
-    case Text::ok_button: return {"OK", "OK"};
+    case Text::yes_button:
+      return {"Yes", "Да"};
+    case Text::no_button:
+      return {"No", "Нет"};
+    case Text::ok_button:
+      return {"OK", "OK"};
   }
   return {"", ""};
 }
@@ -60,7 +83,8 @@ Pair first_line_of(Cause cause) {
       return {"The diamond has fallen on your head", "На голову упал алмаз"};
     case Cause::stone_fell_on_head:
       return {"The stone has fallen on your head", "На голову упал камень"};
-    case Cause::caught_by_enemy: return {"You was caught by an enemy", "Вас поймал враг"};
+    case Cause::caught_by_enemy:
+      return {"You was caught by an enemy", "Вас поймал враг"};
     case Cause::ran_into_enemy:
       return {"You have encountered an enemy", "Вы натолкнулись на врага"};
     case Cause::blast_destroyed_diamond:

@@ -78,15 +78,15 @@ struct PlacementCase {
 
 TEST(BoardPlacement, KeepsThePlayerInViewWithinTheBoardsEdges) {
   const PlacementCase cases[] = {
-      {1024, 768, 420, 90, 0, 30},       {1024, 768, 900, 600, -388, -216},
+      {1024, 768, 420, 90, 0, 30},         {1024, 768, 900, 600, -388, -216},
       {1024, 768, 1500, 1100, -776, -432}, {1024, 768, 210, 210, 0, 30},
-      {1024, 768, 630, 420, -118, -36},  {1024, 768, 840, 840, -328, -432},
-      {1920, 1080, 930, 0, 0, 30},       {1920, 1080, 960, 0, 120, 30},
-      {1920, 1080, 840, 0, 0, 30},       {1920, 1080, 1050, 0, 120, 30},
+      {1024, 768, 630, 420, -118, -36},    {1024, 768, 840, 840, -328, -432},
+      {1920, 1080, 930, 0, 0, 30},         {1920, 1080, 960, 0, 120, 30},
+      {1920, 1080, 840, 0, 0, 30},         {1920, 1080, 1050, 0, 120, 30},
   };
   for (const PlacementCase& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.window_width << "x" << c.window_height << " at "
-                                      << c.px << "," << c.py);
+    SCOPED_TRACE(::testing::Message()
+                 << c.window_width << "x" << c.window_height << " at " << c.px << "," << c.py);
     EXPECT_EQ(TForm1::board_left_for(c.px, c.window_width), c.left);
     EXPECT_EQ(TForm1::board_top_for(c.py, c.window_height), c.top);
   }
@@ -108,8 +108,8 @@ TEST(BoardPlacement, MoveScreenMovesOnlyOnRecentringLines) {
   EXPECT_EQ(place_after_step(59, 39), (std::pair{5, 7}));  // the board's last cells
   EXPECT_EQ(place_after_step(0, 0), (std::pair{5, 7}));
   const auto starts = form.Timer1.starts();
-  EXPECT_EQ(place_after_step(21, 8), (std::pair{-118, 7}));  // column only
-  EXPECT_EQ(form.Timer1.starts(), starts + 1);              // interval restarted
+  EXPECT_EQ(place_after_step(21, 8), (std::pair{-118, 7}));     // column only
+  EXPECT_EQ(form.Timer1.starts(), starts + 1);                  // interval restarted
   EXPECT_EQ(place_after_step(22, 14), (std::pair{-118, -36}));  // row only
   EXPECT_EQ(place_after_step(28, 28), (std::pair{-328, -432}));
   EXPECT_EQ(place_after_step(7, 7), (std::pair{0, 30}));

@@ -3,7 +3,6 @@
 #include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <fstream>
 #include <string>
 
@@ -38,14 +37,56 @@ QByteArray bmp_of(const QImage& picture) {
 // The same 24-bit picture stored top row first, as a negative height says.
 QByteArray top_down_bmp_of(const QImage& picture) {
   QByteArray bytes = bmp_of(picture.convertToFormat(QImage::Format_RGB888));
-  const int pixels_at = static_cast<unsigned char>(bytes[10]) | static_cast<unsigned char>(bytes[11]) << 8;
+  const int pixels_at =
+      static_cast<unsigned char>(bytes[10]) | static_cast<unsigned char>(bytes[11]) << 8;
   const int stride = (picture.width() * 3 + 3) / 4 * 4;
   const int height = picture.height();
   QByteArray flipped = bytes.left(pixels_at);
-  for (int row = height - 1; row >= 0; --row) flipped += bytes.mid(pixels_at + row * stride, stride);
+  for (int row = height - 1; row >= 0; --row)
+    flipped += bytes.mid(pixels_at + row * stride, stride);
   const qint32 negative = -height;
   for (int i = 0; i < 4; ++i) flipped[22 + i] = static_cast<char>((negative >> (8 * i)) & 0xff);
   return flipped;
+}
+
+// The picture with 8-bit run-length encoding: every pixel its own run.
+QByteArray rle8_bmp_of(const QImage& source) {
+  const QImage picture = source.convertToFormat(QImage::Format_Indexed8);
+  QByteArray pixels;
+  for (int row = picture.height() - 1; row >= 0; --row) {
+    for (int x = 0; x < picture.width(); ++x)
+      pixels += QByteArray::fromRawData("\x01", 1) + char(picture.pixelIndex(x, row));
+    pixels += QByteArray(2, 0);  // end of line
+  }
+  pixels += QByteArray::fromHex("0001");  // end of picture
+  const int colours = static_cast<int>(picture.colorTable().size());
+  const int pixels_at = 14 + 40 + colours * 4;
+  QByteArray bytes;
+  auto put = [&bytes](quint32 value, int size) {
+    for (int i = 0; i < size; ++i) bytes += char((value >> (8 * i)) & 0xff);
+  };
+  bytes += "BM";
+  put(pixels_at + pixels.size(), 4);
+  put(0, 4);
+  put(pixels_at, 4);
+  put(40, 4);
+  put(picture.width(), 4);
+  put(picture.height(), 4);
+  put(1, 2);
+  put(8, 2);
+  put(1, 4);  // run-length encoded, 8 bits
+  put(pixels.size(), 4);
+  put(2835, 4);
+  put(2835, 4);
+  put(colours, 4);
+  put(0, 4);
+  for (QRgb colour : picture.colorTable()) {
+    put(qBlue(colour), 1);
+    put(qGreen(colour), 1);
+    put(qRed(colour), 1);
+    put(0, 1);
+  }
+  return bytes + pixels;
 }
 
 // A game whose external level 1 is the given file content.
@@ -160,7 +201,7 @@ TEST(LevelStart, RestoredAttributesSetFallingAndDirection) {
   EXPECT_EQ(form.stone_table.falling[form.stone_table.find({30, 60})], 0);
   EXPECT_EQ(form.stone_table.falling[form.stone_table.find({60, 30})], 1);
   EXPECT_EQ(form.olive_table.direction[form.olive_table.find({60, 60})], 6);  // low byte of 262
-  EXPECT_EQ(form.stone_table.falling[form.stone_table.find({90, 30})], 1);   // any text but "0"
+  EXPECT_EQ(form.stone_table.falling[form.stone_table.find({90, 30})], 1);    // any text but "0"
   EXPECT_EQ(form.diamond_table.falling[form.diamond_table.find({90, 60})], 0);
   EXPECT_TRUE(form.ListBox2.items.isEmpty());
 }
@@ -241,6 +282,7 @@ TEST(LevelStart, BitmapVariantsAllDecodeByColour) {
       {"32-bit", bmp_of(picture.convertToFormat(QImage::Format_ARGB32))},
       {"8-bit palette", bmp_of(picture.convertToFormat(QImage::Format_Indexed8))},
       {"top-down", top_down_bmp_of(picture)},
+      {"run-length encoded", rle8_bmp_of(picture)},
   };
   for (const auto& [name, bytes] : variants) {
     SCOPED_TRACE(name);
@@ -270,7 +312,8 @@ void expect_refused_state(const TForm1& form) {
   EXPECT_FALSE(form.Timer1.enabled());
   EXPECT_FALSE(form.Label9.visible);
   EXPECT_FALSE(form.Gauge1.visible);
-  for (const Label* label : {&form.Label4, &form.Label14, &form.Label2, &form.Label10, &form.Label11})
+  for (const Label* label :
+       {&form.Label4, &form.Label14, &form.Label2, &form.Label10, &form.Label11})
     EXPECT_EQ(label->caption, "0");
   EXPECT_TRUE(form.Label7.caption.isEmpty());
   EXPECT_EQ(board_map(form, 60, 40), std::vector<std::string>(40, std::string(60, '.')));
@@ -285,11 +328,15 @@ TEST(LevelStart, RefusedPicturesShowTheirTextAndStopTheWorld) {
   good.fill(Qt::red);
   QByteArray truncated = bmp_of(good);
   truncated.chop(200);
+  QByteArray truncated_rle = rle8_bmp_of(good);
+  truncated_rle.chop(100);
   // A header that promises an enormous picture is refused on its size alone.
   QByteArray huge = bmp_of(good);
   for (int i = 0; i < 4; ++i) huge[18 + i] = huge[22 + i] = i == 2 ? char(0x01) : char(0);
 
-  const QString size_text = QString::fromUtf8("Figure should have the sizes 60\u0445" "40");
+  const QString size_text = QString::fromUtf8(
+      "Figure should have the sizes 60\u0445"
+      "40");
   struct Case {
     const char* name;
     std::optional<QByteArray> bytes;  // nothing: no file at all
@@ -300,6 +347,7 @@ TEST(LevelStart, RefusedPicturesShowTheirTextAndStopTheWorld) {
       {"missing, Russian", std::nullopt, true, false},
       {"not a bitmap", QByteArray("GIF89a this is no bitmap at all"), false, false},
       {"truncated", truncated, false, false},
+      {"truncated, run-length encoded", truncated_rle, false, false},
       {"61 x 40", bmp_of(big), false, true},
       {"61 x 40, Russian", bmp_of(big), true, true},
       {"declares 65536 x 65536", huge, false, true},
@@ -327,9 +375,14 @@ TEST(LevelStart, RefusedPicturesShowTheirTextAndStopTheWorld) {
     EXPECT_TRUE(path.startsWith(game.folder.path()));
     QString expected;
     if (c.size_failure)
-      expected = c.russian ? QString::fromUtf8("Рисунок должен иметь размеры 60\u0445" "40") : size_text;
+      expected = c.russian ? QString::fromUtf8(
+                                 "Рисунок должен иметь размеры 60\u0445"
+                                 "40")
+                           : size_text;
     else
-      expected = (c.russian ? QString::fromUtf8("Не удается загрузить файл") : QString("Can not load the file ")) + path;
+      expected = (c.russian ? QString::fromUtf8("Не удается загрузить файл")
+                            : QString("Can not load the file ")) +
+                 path;
     EXPECT_EQ(game.host->boxes[0].text, expected);
     EXPECT_EQ(game.host->boxes[0].kind, HeadlessHost::Box::information);
     expect_refused_state(form);

@@ -1,7 +1,8 @@
+#include "world/object_table.h"
+
 #include <gtest/gtest.h>
 
 #include "support/board_map.h"
-#include "world/object_table.h"
 
 namespace delvaro {
 namespace {
@@ -54,9 +55,9 @@ TEST(ObjectTable, VisitSeesSlotsByTheirStateWhenReachedAndStopsWhenTheLevelEnds)
   const Flow flow = table.visit_all([&](int slot) {
     seen.push_back(slot);
     if (slot == 0) {
-      table.free(1);          // not reached any more
-      table.add({90, 0}, 0);  // fills slot 1 again: seen
-      table.add({120, 0}, 0); // slot 3, later: seen
+      table.free(1);           // not reached any more
+      table.add({90, 0}, 0);   // fills slot 1 again: seen
+      table.add({120, 0}, 0);  // slot 3, later: seen
     }
     return slot == 3 ? Flow::level_ended : Flow::go_on;
   });

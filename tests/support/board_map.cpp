@@ -6,19 +6,32 @@ namespace delvaro::testing {
 
 Cell cell_of_char(char c) {
   switch (c) {
-    case '.': return empty;
-    case 'P': return player;
-    case ':': return earth;
-    case 'Y': return yellow_enemy;
-    case 'O': return olive_enemy;
-    case 'o': return stone;
-    case 'b': return bomb;
-    case '*': return diamond;
-    case '#': return wall;
-    case '%': return brick;
-    case 'B': return bomb_box;
-    case 'L': return extra_life;
-    default: return wall;
+    case '.':
+      return empty;
+    case 'P':
+      return player;
+    case ':':
+      return earth;
+    case 'Y':
+      return yellow_enemy;
+    case 'O':
+      return olive_enemy;
+    case 'o':
+      return stone;
+    case 'b':
+      return bomb;
+    case '*':
+      return diamond;
+    case '#':
+      return wall;
+    case '%':
+      return brick;
+    case 'B':
+      return bomb_box;
+    case 'L':
+      return extra_life;
+    default:
+      return wall;
   }
 }
 
