@@ -1,0 +1,79 @@
+// Blasts: a bomb or bomb box wipes out the 3 x 3 block around it, sparing
+// only walls. Blasts are queued rather than carried out on the spot, and a
+// blast that reaches another bomb queues that one for the next tick, so a
+// chain reaction spreads one blast per tick.
+
+#include <array>
+
+#include "rules/passes.h"
+
+namespace delvaro {
+namespace {
+
+struct Step {
+  int dc;
+  int dr;
+};
+
+// The centre first, then the eight neighbours clockwise on the screen from
+// the lower left. The order matters: the first diamond or player met ends
+// the blast, and the cause of that cell is the one the player is told.
+constexpr std::array<Step, 9> block_order{{
+    {0, 0}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}}};
+
+}  // namespace
+
+Flow exploy(TForm1& form, int x, int y) {
+  const Position centre{x, y};
+  form.bomb_table.remove(centre);
+  for (const Step step : block_order) {
+    const Position at = offset(centre, step.dc, step.dr);
+    // Beyond the board's edge reads as wall, so the blast leaves it alone.
+    switch (form.cell_at(at)) {
+      case wall:
+        continue;
+      case bomb:
+      case bomb_box:
+        if (at != centre) other_queue(form).add(at);
+        form.bomb_table.remove(at);
+        break;
+      case stone:
+        form.stone_table.remove(at);
+        break;
+      case yellow_enemy:
+        TForm1::change_counter(form.Label10, -1);
+        form.yellow_table.remove(at);
+        if (form.win_check() == Flow::level_ended) return Flow::level_ended;
+        break;
+      case olive_enemy:
+        TForm1::change_counter(form.Label11, -1);
+        form.olive_table.remove(at);
+        if (form.win_check() == Flow::level_ended) return Flow::level_ended;
+        break;
+      case diamond:
+        return form.lose_life(Cause::blast_destroyed_diamond);
+      case player:
+        return form.lose_life(Cause::blast_killed_player);
+      default:
+        break;
+    }
+    form.set_cell_at(at, empty);
+    choose_sprite(form, sprite::debris);
+    form.board_rect.Left = at.x;
+    form.board_rect.Top = at.y;
+    form.drawitem();
+  }
+  return Flow::go_on;
+}
+
+Flow blast_pass(TForm1& form) {
+  BlastQueue& queue = current_queue(form);
+  return queue.visit_all([&](int slot) {
+    const Position centre = queue.pos[slot];
+    const Flow flow = exploy(form, centre.x, centre.y);
+    queue.free(slot);
+    return flow;
+  });
+}
+
+}  // namespace delvaro
