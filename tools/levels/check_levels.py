@@ -88,8 +88,8 @@ def drop_reaches(rows, reach, tx, ty):
     gap = False
     while y > 0:
         c = rows[y][tx]
-        if c == "." or (c == ":" and (tx, y) in reach):
-            gap = True
+        if c == "." or (c in WALKABLE and (tx, y) in reach):
+            gap = True          # empty, or dug, snapped or collected away
         elif c in ENEMIES:
             gap = False          # an object resting on an enemy never gets going
         elif c in DROPPABLE:
