@@ -1,0 +1,230 @@
+#include "saves/save_file.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <limits>
+
+#include "world/game_window.h"
+
+namespace delvaro {
+namespace {
+
+bool has_attribute(int code) { return code >= yellow_enemy && code <= diamond; }
+
+// The attribute line of the object on a cell of code 3 to 7. A cell whose
+// object has no slot (a blast or a crush that ended the game left it behind)
+// gets the attribute of a fresh object, so that the file still reads back.
+QString attribute_line(const TForm1& form, int code, Position at) {
+  if (code == yellow_enemy || code == olive_enemy) {
+    const EnemyTable& table = code == yellow_enemy ? form.yellow_table : form.olive_table;
+    const int slot = table.find(at);
+    if (slot == SlotTable::none) return QString::number(int{heading_up});
+    // A heading above 127 never comes out of play, but is kept as the
+    // signed byte it is.
+    return QString::number(static_cast<std::int8_t>(table.direction[slot]));
+  }
+  const FallingTable& table = code == stone  ? form.stone_table
+                              : code == bomb ? form.bomb_table
+                                             : form.diamond_table;
+  const int slot = table.find(at);
+  if (slot == SlotTable::none) return QStringLiteral("0");
+  return table.falling[slot] == 1 ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+// "0" ... "11" exactly: no sign, no blank, no leading zero.
+int cell_code_of(const QString& line) {
+  if (line.size() == 1 && line[0] >= u'0' && line[0] <= u'9') return line[0].unicode() - u'0';
+  if (line.size() == 2 && line[0] == u'1' && (line[1] == u'0' || line[1] == u'1'))
+    return 10 + (line[1].unicode() - u'0');
+  return SavedGame::unpainted;
+}
+
+bool names_a_level(std::uint8_t external_levels, std::int32_t number) {
+  return external_levels == 1 ? number >= 1 : number >= 1 && number <= 20;
+}
+
+}  // namespace
+
+// ---- Writing -------------------------------------------------------------
+
+void append_cell_lines(const TForm1& form, QStringList& lines, const ColumnProgress& after_column) {
+  for (int column = 0; column < columns; ++column) {
+    for (int row = 0; row < rows; ++row) {
+      const int code = form.cell(column, row);
+      lines << QString::number(code);
+      if (has_attribute(code))
+        lines << attribute_line(form, code, Position{column * cell_size, row * cell_size});
+    }
+    if (after_column) after_column(column);
+  }
+}
+
+void append_closing_lines(const TForm1& form, QStringList& lines) {
+  lines << form.Label4.caption << form.Label14.caption
+        << (form.external_levels == 1 ? QStringLiteral("1") : QStringLiteral("0"))
+        << QString::number(form.level_number);
+}
+
+QStringList saved_game_lines(const TForm1& form) {
+  QStringList lines;
+  append_cell_lines(form, lines);
+  append_closing_lines(form, lines);
+  return lines;
+}
+
+QByteArray saved_game_bytes(const QStringList& lines) {
+  QByteArray bytes;
+  for (const QString& line : lines) {
+    bytes += line.toLatin1();
+    bytes += "\r\n";
+  }
+  return bytes;
+}
+
+// ---- Reading -------------------------------------------------------------
+
+QStringList split_saved_game_lines(QByteArrayView bytes, int max_lines) {
+  QStringList lines;
+  const qsizetype end = bytes.size();
+  qsizetype at = 0;
+  while (at < end && bytes[at] != '\0' && lines.size() < max_lines) {
+    const qsizetype start = at;
+    while (at < end && bytes[at] != '\0' && bytes[at] != '\r' && bytes[at] != '\n') ++at;
+    lines << QString::fromLatin1(bytes.sliced(start, at - start));
+    if (at < end && bytes[at] == '\r') ++at;
+    if (at < end && bytes[at] == '\n') ++at;
+  }
+  return lines;
+}
+
+std::optional<std::int32_t> saved_integer(const QString& line) {
+  qsizetype at = 0;
+  const bool negative = !line.isEmpty() && line[0] == u'-';
+  if (negative) ++at;
+  if (at == line.size()) return std::nullopt;
+  // Collected as a negative number, whose range holds the lowest value too.
+  std::int64_t value = 0;
+  for (; at < line.size(); ++at) {
+    const char16_t c = line[at].unicode();
+    if (c < u'0' || c > u'9') return std::nullopt;
+    value = value * 10 - (c - u'0');
+    if (value < std::numeric_limits<std::int32_t>::min()) return std::nullopt;
+  }
+  if (!negative) {
+    value = -value;
+    if (value > std::numeric_limits<std::int32_t>::max()) return std::nullopt;
+  }
+  return static_cast<std::int32_t>(value);
+}
+
+std::optional<SavedGame> read_saved_game(const QStringList& lines) {
+  SavedGame game;
+  qsizetype next = 0;
+  auto take = [&]() -> const QString* {
+    return next < lines.size() ? &lines[next++] : nullptr;
+  };
+
+  for (int index = 0; index < columns * rows; ++index) {
+    const QString* line = take();
+    if (!line) return std::nullopt;
+    const int code = cell_code_of(*line);
+    game.paint[index] = static_cast<std::int8_t>(code);
+    if (!has_attribute(code)) continue;
+    const QString* attribute = take();
+    if (!attribute) return std::nullopt;
+    if (code == yellow_enemy || code == olive_enemy) {
+      const std::optional<std::int32_t> heading = saved_integer(*attribute);
+      if (!heading) return std::nullopt;
+      switch (static_cast<std::uint32_t>(*heading) & 0xff) {
+        case heading_down:
+        case heading_left:
+        case heading_right:
+        case heading_up: break;
+        default: return std::nullopt;
+      }
+    }
+    game.attributes << *attribute;
+  }
+
+  const QString* lives = take();
+  const QString* bombs = take();
+  const QString* external = take();
+  const QString* level = take();
+  if (!level) return std::nullopt;
+  const std::optional<std::int32_t> level_number = saved_integer(*level);
+  if (!saved_integer(*lives) || !saved_integer(*bombs) || !level_number) return std::nullopt;
+  game.lives = *lives;
+  game.bombs = *bombs;
+  game.external_levels = *external == QStringLiteral("1") ? 1 : 0;
+  game.level_number = *level_number;
+  if (!names_a_level(game.external_levels, game.level_number)) return std::nullopt;
+  return game;
+}
+
+std::optional<SavedGame> read_saved_game(QByteArrayView bytes) {
+  return read_saved_game(split_saved_game_lines(bytes));
+}
+
+void paint_saved_game(const SavedGame& game, QImage& picture, const ColumnProgress& after_column) {
+  for (int column = 0; column < columns; ++column) {
+    for (int row = 0; row < rows; ++row) {
+      const int code = game.paint[column * rows + row];
+      if (code != SavedGame::unpainted) picture.setPixel(column, row, cell_colours[code]);
+    }
+    if (after_column) after_column(column);
+  }
+}
+
+// ---- Names and files -----------------------------------------------------
+
+QString saved_game_file_name(const QString& typed) {
+  // The extension is the part from the last dot; there are no separators
+  // in a name that is written.
+  const qsizetype separator =
+      std::max(typed.lastIndexOf(u'/'), typed.lastIndexOf(u'\\'));
+  const qsizetype dot = typed.lastIndexOf(u'.');
+  const bool has_dvs = dot > separator &&
+                       typed.sliced(dot).compare(QStringLiteral(".dvs"), Qt::CaseInsensitive) == 0;
+  return has_dvs ? typed : typed + QStringLiteral(".dvs");
+}
+
+bool is_safe_save_name(const QString& typed) {
+  if (typed.isEmpty() || typed == QStringLiteral(".") || typed == QStringLiteral(".."))
+    return false;
+  // A lone half of a surrogate pair stands for no file name.
+  if (!typed.isValidUtf16()) return false;
+  for (const QChar c : typed) {
+    if (c == u'/' || c == u'\\') return false;
+    if (c.unicode() < 0x20 || c.unicode() == 0x7f || c.category() == QChar::Other_Control)
+      return false;
+  }
+  return saved_game_file_name(typed).toUtf8().size() <= 255;
+}
+
+bool is_saved_game_name(const QString& file_name) {
+  return file_name.endsWith(QStringLiteral(".dvs"), Qt::CaseInsensitive);
+}
+
+bool write_saved_game_file(const QString& path, const QByteArray& bytes) {
+  QSaveFile file(path);
+  // Never write over the old file in place: it stays whole until the new
+  // one has been written and synced beside it.
+  file.setDirectWriteFallback(false);
+  if (!file.open(QIODevice::WriteOnly)) return false;
+  if (file.write(bytes) != bytes.size()) {
+    file.cancelWriting();
+    return false;
+  }
+  return file.commit();
+}
+
+std::optional<QByteArray> read_saved_game_file(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  QByteArray bytes = file.read(saved_game_max_bytes);
+  if (file.error() != QFileDevice::NoError) return std::nullopt;
+  return bytes;
+}
+
+}  // namespace delvaro
