@@ -1,0 +1,68 @@
+#include "sim/program.h"
+
+#include <QFile>
+#include <cstdio>
+
+#include "sim/command_line.h"
+#include "sim/runner.h"
+#include "sim/script.h"
+
+namespace delvaro::sim {
+namespace {
+
+void print(std::FILE* to, const QString& text) {
+  const QByteArray bytes = text.toUtf8();
+  std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), to);
+}
+
+void print_error(const QString& message) {
+  print(stderr, QStringLiteral("delvaro-sim: ") + message + u'\n');
+}
+
+}  // namespace
+
+int run_program(const QStringList& arguments, const QString& executable_folder) {
+  const ParsedCommandLine parsed = parse_command_line(arguments, executable_folder);
+  if (parsed.options.help) {
+    print(stdout, usage_text());
+    return 0;
+  }
+  if (!parsed.error.isEmpty()) {
+    print_error(parsed.error);
+    print(stderr, usage_text());
+    return 2;
+  }
+
+  const Options& options = parsed.options;
+  const bool from_stdin = options.script == QStringLiteral("-");
+  QFile file;
+  bool opened = false;
+  if (from_stdin) {
+    opened = file.open(stdin, QIODevice::ReadOnly);
+  } else {
+    file.setFileName(options.script);
+    opened = file.open(QIODevice::ReadOnly);
+  }
+  if (!opened) {
+    print_error(QStringLiteral("cannot read %1: %2").arg(options.script, file.errorString()));
+    return 2;
+  }
+  const QByteArray bytes = file.readAll();
+  if (file.error() != QFileDevice::NoError) {
+    print_error(QStringLiteral("cannot read %1: %2").arg(options.script, file.errorString()));
+    return 2;
+  }
+  const QString script_name = from_stdin ? QStringLiteral("<stdin>") : options.script;
+
+  // The whole script is checked before the game is even created.
+  Script script = parse_script(bytes);
+  if (script.error) {
+    print_error(QStringLiteral("%1:%2: %3")
+                    .arg(script_name, QString::number(script.error->line), script.error->message));
+    return 2;
+  }
+  Runner runner(std::move(script.commands), options, script_name, stdout, stderr);
+  return runner.run();
+}
+
+}  // namespace delvaro::sim
