@@ -88,12 +88,14 @@ def drop_reaches(rows, reach, tx, ty):
     gap = False
     while y > 0:
         c = rows[y][tx]
-        if c == "." or (c in WALKABLE and (tx, y) in reach):
-            gap = True          # empty, or dug, snapped or collected away
-        elif c in ENEMIES:
-            gap = False          # an object resting on an enemy never gets going
+        if c == "*" and not gap and (tx, y) in reach:
+            gap = True          # a diamond resting there is collected, the cell opens
         elif c in DROPPABLE:
             return gap
+        elif c == "." or (c in WALKABLE and (tx, y) in reach):
+            gap = True          # empty, or dug, snapped or collected away
+        elif c in ENEMIES:
+            gap = False         # an object resting on an enemy never gets going
         else:
             return False
         y -= 1
