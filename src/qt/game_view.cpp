@@ -1,0 +1,257 @@
+#include "qt/game_view.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QPaintEvent>
+#include <QPainter>
+
+#include "qt/key_mapping.h"
+#include "qt/qt_host.h"
+
+namespace delvaro {
+namespace {
+
+// Past this many cells drawn in one event (a level build draws all 2400)
+// one rectangle around them is cheaper to ask for than their union.
+constexpr std::size_t many_cells = 256;
+
+const QColor lime(0, 255, 0);
+const QColor aqua(0, 255, 255);
+const QColor yellow(255, 255, 0);
+const QColor olive(128, 128, 0);
+const QColor blue(0, 0, 255);
+
+}  // namespace
+
+GameView::GameView(TForm1& form, QtHost& host)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), form_(form), host_(host) {
+  setWindowTitle(text(Text::application_title, false));
+  // Every paint covers its whole region itself, black where nothing is.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setAttribute(Qt::WA_NoSystemBackground);
+  setFocusPolicy(Qt::StrongFocus);
+  setCursor(QCursor(Qt::BlankCursor));
+  resize(form_.window_width, form_.window_height);
+
+  tick_timer_.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&tick_timer_, &QTimer::timeout, this, [this] { tick(); });
+  // The real timer follows Timer1: switching it on starts a fresh interval,
+  // switching it off means no tick at all.
+  form_.Timer1.on_change = [this](bool on) {
+    if (on)
+      tick_timer_.start(form_.Timer1.interval_ms());
+    else
+      tick_timer_.stop();
+  };
+  if (form_.Timer1.enabled()) tick_timer_.start(form_.Timer1.interval_ms());
+
+  host_.set_view(this);
+  for (const Control* control : controls()) seen_.push_back(look_at(*control));
+}
+
+GameView::~GameView() {
+  form_.Timer1.on_change = nullptr;
+  if (host_.view() == this) host_.set_view(nullptr);
+}
+
+void GameView::show_over_screen() {
+  setGeometry(0, 0, form_.window_width, form_.window_height);
+  showFullScreen();
+  raise();
+  activateWindow();
+}
+
+std::vector<const Control*> GameView::controls() const {
+  // Bottom to top; the panel and its items lie above everything else.
+  return {&form_.Image1, &form_.image2,  &form_.Label9,  &form_.Gauge1, &form_.Panel1,
+          &form_.Image4, &form_.Label4,  &form_.Label14, &form_.Label7, &form_.Image5,
+          &form_.Label2, &form_.Label10, &form_.Label11};
+}
+
+QRect GameView::area_of(const Control& control) const {
+  const bool on_panel = &control == &form_.Image4 || &control == &form_.Image5 ||
+                        &control == &form_.Label4 || &control == &form_.Label14 ||
+                        &control == &form_.Label7 || &control == &form_.Label2 ||
+                        &control == &form_.Label10 || &control == &form_.Label11;
+  if (!control.visible || (on_panel && !form_.Panel1.visible)) return {};
+  if (&control == &form_.Image3) return {};
+  QRect area = control.bounds();
+  if (on_panel) {
+    area.translate(form_.Panel1.left, form_.Panel1.top);
+    // Items of the panel show only inside it.
+    area &= form_.Panel1.bounds();
+  }
+  return area;
+}
+
+GameView::Seen GameView::look_at(const Control& control) const {
+  Seen seen{&control, area_of(control), {}, 0, 0, 0};
+  for (const Label* label : {&form_.Label9, &form_.Label4, &form_.Label14, &form_.Label7,
+                             &form_.Label2, &form_.Label10, &form_.Label11})
+    if (&control == label) seen.caption = label->caption;
+  if (&control == &form_.Gauge1) {
+    seen.progress = form_.Gauge1.progress;
+    seen.maximum = form_.Gauge1.maximum;
+  }
+  // The board announces its changes cell by cell; the other pictures are
+  // small or shown whole, and a new picture in them repaints all of them.
+  for (const Picture* picture : {&form_.image2, &form_.Image4, &form_.Image5})
+    if (&control == picture) seen.image_key = picture->image.cacheKey();
+  return seen;
+}
+
+QRegion GameView::flush() {
+  QRegion region;
+
+  const QRect board = area_of(form_.Image1);
+  const std::vector<QRect> cells = form_.Image1.take_dirty();
+  if (!board.isEmpty() && !cells.empty()) {
+    const QPoint shift = board.topLeft();
+    if (cells.size() > many_cells) {
+      QRect around;
+      for (const QRect& cell : cells) around |= cell;
+      region += around.translated(shift);
+    } else {
+      for (const QRect& cell : cells) region += cell.translated(shift);
+    }
+  }
+  for (Picture* picture : {&form_.image2, &form_.Image4, &form_.Image5})
+    if (!picture->take_dirty().empty()) region += area_of(*picture);
+
+  for (Seen& before : seen_) {
+    const Seen now = look_at(*before.control);
+    const bool changed = now.area != before.area || now.caption != before.caption ||
+                         now.progress != before.progress || now.maximum != before.maximum ||
+                         now.image_key != before.image_key;
+    if (!changed) continue;
+    region += before.area;
+    region += now.area;
+    before = now;
+  }
+
+  region &= rect();
+  if (!region.isEmpty()) update(region);
+  return region;
+}
+
+void GameView::repaint_control(const Control& control) {
+  const QRect area = area_of(control) & rect();
+  if (!area.isEmpty() && isVisible()) repaint(area);
+}
+
+void GameView::press_key(int qt_key, Qt::KeyboardModifiers modifiers) {
+  // Alt+F4 is the system's close request, refused like any other while the
+  // game has not been quit; it is not the load key.
+  if (qt_key == Qt::Key_F4 && modifiers.testFlag(Qt::AltModifier)) {
+    close();
+    return;
+  }
+  const std::optional<int> key = virtual_key(qt_key);
+  if (!key || busy_) return;
+  busy_ = true;
+  form_.FormKeyDown(*key, shift_state(modifiers));
+  busy_ = false;
+  flush();
+}
+
+void GameView::tick() {
+  if (busy_ || !form_.Timer1.enabled()) return;
+  busy_ = true;
+  form_.Timer1Timer();
+  busy_ = false;
+  flush();
+}
+
+void GameView::keyPressEvent(QKeyEvent* event) {
+  press_key(event->key(), event->modifiers());
+  event->accept();
+}
+
+void GameView::closeEvent(QCloseEvent* event) {
+  if (form_.FormCloseQuery())
+    event->accept();
+  else
+    event->ignore();
+}
+
+void GameView::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  form_.window_visible = true;
+  // The keys go to the game from the start, with or without a window
+  // manager to hand over the focus.
+  activateWindow();
+  setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void GameView::paintEvent(QPaintEvent* event) {
+  QPainter painter(this);
+  for (const QRect& rect : event->region()) paint_rect(painter, rect);
+  if (on_paint) on_paint(event->region());
+}
+
+void GameView::paint_label(QPainter& painter, const Label& label, const QColor& colour,
+                           int pixel_height, bool centred) {
+  const QRect area = area_of(label);
+  if (area.isEmpty()) return;
+  painter.save();
+  painter.setClipRect(area, Qt::IntersectClip);
+  painter.setFont(label_font(pixel_height, centred));
+  painter.setPen(colour);
+  painter.drawText(area, (centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop,
+                   label.caption);
+  painter.restore();
+}
+
+void GameView::paint_rect(QPainter& painter, const QRect& rect) {
+  painter.setClipRect(rect);
+  painter.fillRect(rect, Qt::black);
+
+  const QRect board = area_of(form_.Image1);
+  const QRect board_part = board & rect;
+  if (!board_part.isEmpty())
+    painter.drawImage(board_part.topLeft(), form_.Image1.image,
+                      board_part.translated(-board.topLeft()));
+
+  // The title picture holder stretches what it holds to its own size.
+  const QRect title = area_of(form_.image2);
+  if (title.intersects(rect) && !form_.image2.image.isNull()) {
+    if (form_.image2.image.size() == title.size()) {
+      const QRect part = title & rect;
+      painter.drawImage(part.topLeft(), form_.image2.image, part.translated(-title.topLeft()));
+    } else {
+      painter.drawImage(title, form_.image2.image);
+    }
+  }
+
+  const QRect caption = area_of(form_.Label9);
+  if (caption.intersects(rect)) {
+    painter.fillRect(caption, blue);
+    paint_label(painter, form_.Label9, Qt::white, 21, true);
+  }
+  const QRect bar = area_of(form_.Gauge1);
+  if (bar.intersects(rect)) {
+    painter.fillRect(bar, aqua);
+    const Gauge& gauge = form_.Gauge1;
+    if (gauge.maximum > 0 && gauge.progress > 0) {
+      const int filled = static_cast<int>(static_cast<qint64>(bar.width()) *
+                                          qMin(gauge.progress, gauge.maximum) / gauge.maximum);
+      painter.fillRect(QRect(bar.left(), bar.top(), filled, bar.height()), blue);
+    }
+  }
+
+  const QRect panel = area_of(form_.Panel1);
+  if (!panel.intersects(rect)) return;
+  painter.fillRect(panel & rect, Qt::black);
+  for (const Picture* strip : {&form_.Image4, &form_.Image5}) {
+    const QRect area = area_of(*strip);
+    if (area.intersects(rect)) painter.drawImage(area, strip->image);
+  }
+  paint_label(painter, form_.Label4, lime, 11, false);
+  paint_label(painter, form_.Label14, lime, 11, false);
+  paint_label(painter, form_.Label7, Qt::white, 11, false);
+  paint_label(painter, form_.Label2, aqua, 11, false);
+  paint_label(painter, form_.Label10, yellow, 11, false);
+  paint_label(painter, form_.Label11, olive, 11, false);
+}
+
+}  // namespace delvaro

@@ -1,0 +1,80 @@
+#pragma once
+// The game window on the screen: one frameless black window over the whole
+// screen that shows the game window object's controls, hands it the keys
+// and the ticks, and repaints only what they changed.
+
+#include <QRegion>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "world/game_window.h"
+
+namespace delvaro {
+
+class QtHost;
+
+class GameView : public QWidget {
+ public:
+  GameView(TForm1& form, QtHost& host);
+  ~GameView() override;
+
+  // Shows the window over the whole screen with the keyboard focus.
+  void show_over_screen();
+
+  // Asks for a repaint of what changed since the last call: the board cells
+  // drawn since then, at the board's place, and whatever a control covers
+  // (before and after) when it moved, appeared, vanished or changed. Returns
+  // the region asked for.
+  QRegion flush();
+  // Repaints the area of one control at once, without the event loop.
+  void repaint_control(const Control& control);
+
+  // The area a control covers on the window, or an empty one when it is
+  // not shown.
+  QRect area_of(const Control& control) const;
+
+  // A key as Qt delivers it; what keyPressEvent does.
+  void press_key(int qt_key, Qt::KeyboardModifiers modifiers);
+  // One fire of the tick timer.
+  void tick();
+
+  const QTimer& tick_timer() const { return tick_timer_; }
+  // Called with the region of every paint, for the tests.
+  std::function<void(const QRegion&)> on_paint;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  // What the view last showed of a control.
+  struct Seen {
+    const Control* control;
+    QRect area;
+    QString caption;
+    int progress = 0;
+    int maximum = 0;
+    qint64 image_key = 0;
+  };
+  Seen look_at(const Control& control) const;
+  std::vector<const Control*> controls() const;
+  void paint_rect(QPainter& painter, const QRect& rect);
+  void paint_label(QPainter& painter, const Label& label, const QColor& colour, int pixel_height,
+                   bool centred);
+
+  TForm1& form_;
+  QtHost& host_;
+  QTimer tick_timer_;
+  std::vector<Seen> seen_;
+  // True while the game handles a key or a tick: a tick never runs inside
+  // another event, even should a nested event loop offer one.
+  bool busy_ = false;
+};
+
+}  // namespace delvaro

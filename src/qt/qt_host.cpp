@@ -1,0 +1,111 @@
+#include "qt/qt_host.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QScreen>
+
+#include "qt/game_view.h"
+#include "world/texts.h"
+
+namespace delvaro {
+
+QFont label_font(int pixel_height, bool underline) {
+  QFont font(QStringLiteral("DejaVu Sans"));
+  font.setStyleHint(QFont::SansSerif);
+  font.setBold(true);
+  font.setPixelSize(pixel_height);
+  font.setUnderline(underline);
+  return font;
+}
+
+QString box_text(const QString& text) {
+  QString shown = text;
+  shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  return shown;
+}
+
+QtHost::QtHost()
+    : run_box([](QMessageBox& box) {
+        box.exec();
+        return box.clickedButton();
+      }) {}
+
+QtHost::~QtHost() {
+  if (cursor_hidden_) QGuiApplication::restoreOverrideCursor();
+}
+
+void QtHost::prepare(QMessageBox& box, QMessageBox::Icon icon, const QString& text) const {
+  box.setIcon(icon);
+  box.setWindowTitle(delvaro::text(Text::application_title, false));
+  box.setTextFormat(Qt::PlainText);
+  box.setText(box_text(text));
+  box.setWindowModality(Qt::ApplicationModal);
+}
+
+void QtHost::show_message(const QString& text, bool russian) {
+  // What the event has drawn so far stands behind the box while it is open.
+  if (view_) view_->flush();
+  QMessageBox box(view_);
+  prepare(box, QMessageBox::Information, text);
+  QPushButton* ok = box.addButton(delvaro::text(Text::ok_button, russian), QMessageBox::AcceptRole);
+  box.setDefaultButton(ok);
+  box.setEscapeButton(ok);
+  run_box(box);
+}
+
+bool QtHost::ask(const QString& text, bool russian) {
+  if (view_) view_->flush();
+  QMessageBox box(view_);
+  prepare(box, QMessageBox::Question, text);
+  QPushButton* yes = box.addButton(delvaro::text(Text::yes_button, russian), QMessageBox::YesRole);
+  QPushButton* no = box.addButton(delvaro::text(Text::no_button, russian), QMessageBox::NoRole);
+  // Enter answers Yes, Esc answers No.
+  box.setDefaultButton(yes);
+  box.setEscapeButton(no);
+  return run_box(box) == yes;
+}
+
+void QtHost::show_dialog(TForm2& dialog) {
+  if (view_) view_->flush();
+  if (run_dialog) run_dialog(dialog);
+  if (view_) view_->flush();
+}
+
+void QtHost::repaint_now(const Control& control) {
+  if (view_) view_->repaint_control(control);
+}
+
+void QtHost::set_cursor_visible(bool visible) {
+  // One switch for the whole program, over every window, as the cursor is
+  // hidden for the whole game and shown only while the dialog is open.
+  if (visible == !cursor_hidden_) return;
+  cursor_hidden_ = !visible;
+  if (cursor_hidden_)
+    QGuiApplication::setOverrideCursor(QCursor(Qt::BlankCursor));
+  else
+    QGuiApplication::restoreOverrideCursor();
+}
+
+void QtHost::terminate() {
+  QCoreApplication::exit(0);
+}
+
+QSize QtHost::screen_size() const {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? screen->geometry().size() : QSize(1024, 768);
+}
+
+QString QtHost::program_folder() const {
+  QString folder = QCoreApplication::applicationDirPath();
+  if (!folder.endsWith('/')) folder += '/';
+  return folder;
+}
+
+int QtHost::text_width(const QString& text, int pixel_height) const {
+  return QFontMetrics(label_font(pixel_height)).horizontalAdvance(text);
+}
+
+}  // namespace delvaro

@@ -1,0 +1,62 @@
+#pragma once
+// The host on real Qt windows: message boxes, the save and load dialog, the
+// cursor, the screen and the program's folder.
+
+#include <QFont>
+#include <QMessageBox>
+#include <functional>
+
+#include "platform/host.h"
+
+class QAbstractButton;
+
+namespace delvaro {
+
+class GameView;
+
+// The face every label of the game window is set in, bold, with the given
+// character height in pixels.
+QFont label_font(int pixel_height, bool underline = false);
+
+// The text of a box as Qt shows it: the game's CR LF line breaks become
+// plain line breaks.
+QString box_text(const QString& text);
+
+class QtHost : public Host {
+ public:
+  QtHost();
+  ~QtHost() override;
+  QtHost(const QtHost&) = delete;
+  QtHost& operator=(const QtHost&) = delete;
+
+  void show_message(const QString& text, bool russian) override;
+  bool ask(const QString& text, bool russian) override;
+  void show_dialog(TForm2& dialog) override;
+  void repaint_now(const Control& control) override;
+  void set_cursor_visible(bool visible) override;
+  void terminate() override;
+  QSize screen_size() const override;
+  QString program_folder() const override;
+  int text_width(const QString& text, int pixel_height) const override;
+
+  // The game window that boxes belong to and controls are repainted on.
+  void set_view(GameView* view) { view_ = view; }
+  GameView* view() const { return view_; }
+  bool cursor_visible() const { return !cursor_hidden_; }
+
+  // Shows a prepared box modally and returns the button that closed it.
+  // By default it runs the box's own event loop; the tests answer in its
+  // place, so no real modal loop ever runs there.
+  std::function<QAbstractButton*(QMessageBox&)> run_box;
+  // Shows the save and load dialog modally; by default the dialog's Qt view.
+  std::function<void(TForm2&)> run_dialog;
+
+ private:
+  // Builds a box captioned with the program's name over the game window.
+  void prepare(QMessageBox& box, QMessageBox::Icon icon, const QString& text) const;
+
+  GameView* view_ = nullptr;
+  bool cursor_hidden_ = false;
+};
+
+}  // namespace delvaro

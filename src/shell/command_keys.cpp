@@ -1,0 +1,106 @@
+// The game window's key handler: the command keys, in their fixed order,
+// and the arrow keys last.
+
+#include <QFileInfo>
+
+#include "world/game_window.h"
+
+namespace delvaro {
+
+void TForm1::FormKeyDown(int key, ShiftState shift) {
+  // F1, Esc and Enter each go on to the later tests when done; those tests
+  // cannot match the same key, so a command key never reaches the arrows.
+  if (key == key_f1) {
+    russian = 1 - russian;
+    Label7.caption = text(Text::level_prefix, russian) + QString::number(level_number);
+    centre_level_caption();
+  }
+
+  if (key == key_esc) {
+    // Every question stops the world while it is open and, on No, gives the
+    // timer back the state it had: a paused game stays paused.
+    const bool was_on = Timer1.enabled();
+    Timer1.set_enabled(false);
+    if (host.ask(text(Text::quit_question, russian), russian)) {
+      can_close = 1;
+      host.terminate();
+    } else {
+      Timer1.set_enabled(was_on);
+    }
+  }
+
+  if (key == key_enter) {
+    const bool was_on = Timer1.enabled();
+    Timer1.set_enabled(false);
+    if (!host.ask(text(Text::new_game_question, russian), russian)) {
+      Timer1.set_enabled(was_on);
+    } else {
+      // A first external level beside the program offers the player's own
+      // level set instead of the built-in one.
+      if (QFileInfo(external_level_path(1)).isFile())
+        external_levels = host.ask(text(Text::external_levels_question, russian), russian) ? 1 : 0;
+      else
+        external_levels = 0;
+      set_counter(Label4, 3);
+      set_counter(Label14, 5);
+      level_number = 1;
+      // From here on image2 is only the hidden scratch picture of the level
+      // start; the title screen never comes back.
+      if (image2.visible) image2.visible = false;
+      if (!Panel1.visible) Panel1.visible = true;
+      from_saved_game = 0;
+      startlevel();
+    }
+  }
+
+  if (key == key_f3) {
+    // Saving needs a game in play with a life in it; the key does nothing
+    // otherwise, and ends the handler either way.
+    if (counter(Label4) > 0 && Form2 != nullptr) {
+      timer_was_on = Timer1.enabled() ? 1 : 0;
+      Timer1.set_enabled(false);
+      Form2->open_for_save();
+    }
+    return;
+  }
+  if (key == key_f4) {
+    if (Form2 != nullptr) {
+      timer_was_on = Timer1.enabled() ? 1 : 0;
+      Timer1.set_enabled(false);
+      Form2->open_for_load();
+    }
+    return;
+  }
+
+  if (key == key_f2 && Panel1.visible && halted == 0) {
+    const bool was_on = Timer1.enabled();
+    Timer1.set_enabled(false);
+    if (!host.ask(text(Text::replay_question, russian), russian)) {
+      Timer1.set_enabled(was_on);
+    } else {
+      // A replay costs a life like a fatal event, but without its message.
+      Timer1.set_enabled(false);
+      change_counter(Label4, -1);
+      if (counter(Label4) > 0) {
+        // A level that came from a saved game restarts from that saved
+        // game, not from its picture.
+        if (from_saved_game == 1 && Form2 != nullptr)
+          Form2->loading_level();
+        else
+          startlevel();
+      } else {
+        host.show_message(text(Text::you_have_lost, russian), russian);
+        halted = 1;
+      }
+      return;
+    }
+  }
+
+  if (key == key_pause && halted == 0) Timer1.set_enabled(!Timer1.enabled());
+
+  // The arrow keys pass their own gate; the key's work ends here whether or
+  // not the level ended with it.
+  [[maybe_unused]] const Flow flow = arrow_key(key, shift);
+}
+
+}  // namespace delvaro

@@ -1,0 +1,159 @@
+// Delvaro as a player meets it: started on a screen of its own, the title
+// picture, a new game on Enter, the status panel and the board of level 1,
+// and the way out through Esc.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
+#include <functional>
+#include <iostream>
+
+#include "x_session.h"
+
+namespace delvaro::e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr QSize screen_size{1024, 768};
+const QString xdotool = QStringLiteral(DELVARO_XDOTOOL);
+const QString title = QStringLiteral("Delvaro");
+
+// How many pixels of `area` pass `test`.
+int count(const QImage& shot, const QRect& area, const std::function<bool(QColor)>& test) {
+  int n = 0;
+  const QRect inside = area & shot.rect();
+  for (int y = inside.top(); y <= inside.bottom(); ++y)
+    for (int x = inside.left(); x <= inside.right(); ++x)
+      if (test(shot.pixelColor(x, y))) ++n;
+  return n;
+}
+
+bool near(QColor c, int r, int g, int b) {
+  return std::abs(c.red() - r) < 60 && std::abs(c.green() - g) < 60 && std::abs(c.blue() - b) < 60;
+}
+bool black(QColor c) {
+  return c.red() < 8 && c.green() < 8 && c.blue() < 8;
+}
+
+// The title picture: its golden name fills the upper part of the screen.
+bool shows_title(const QImage& shot) {
+  const int gold = count(shot, QRect(0, 0, shot.width(), shot.height() / 3),
+                         [](QColor c) { return near(c, 255, 200, 40); });
+  return gold > 5000;
+}
+
+// Level 1 under the status panel: the counters in their colours at their
+// places, the caption in the middle, and the board below.
+struct PlayScreen {
+  int lives_lime, bombs_lime, diamonds_aqua, yellow_yellow, olive_olive, caption_white;
+  int player_icon, panel_stray;
+  double board_lit;
+};
+PlayScreen look_at_play(const QImage& shot) {
+  const int w = shot.width();
+  PlayScreen s{};
+  auto lime = [](QColor c) { return near(c, 0, 255, 0); };
+  s.lives_lime = count(shot, QRect(40, 7, 30, 13), lime);
+  s.bombs_lime = count(shot, QRect(100, 7, 30, 13), lime);
+  s.diamonds_aqua =
+      count(shot, QRect(w - 157, 7, 30, 13), [](QColor c) { return near(c, 0, 255, 255); });
+  s.yellow_yellow =
+      count(shot, QRect(w - 97, 7, 30, 13), [](QColor c) { return near(c, 255, 255, 0); });
+  s.olive_olive =
+      count(shot, QRect(w - 37, 7, 33, 13), [](QColor c) { return near(c, 128, 128, 0); });
+  s.caption_white = count(shot, QRect(w / 2 - 40, 5, 80, 13), [](QColor c) {
+    return c.red() > 200 && c.green() > 200 && c.blue() > 200;
+  });
+  s.player_icon = count(shot, QRect(10, 4, 20, 20), [](QColor c) { return !black(c); });
+  // Between the left items and the caption the panel is plain black.
+  s.panel_stray = count(shot, QRect(140, 0, w / 2 - 200, 30), [](QColor c) { return !black(c); });
+  const QRect board(0, 30, w, shot.height() - 30);
+  s.board_lit = double(count(shot, board, [](QColor c) { return !black(c); })) /
+                (board.width() * board.height());
+  return s;
+}
+
+bool shows_level(const QImage& shot) {
+  const PlayScreen s = look_at_play(shot);
+  return s.lives_lime > 5 && s.bombs_lime > 5 && s.diamonds_aqua > 5 && s.yellow_yellow > 5 &&
+         s.olive_olive > 5 && s.caption_white > 10 && s.player_icon > 50 && s.panel_stray == 0 &&
+         s.board_lit > 0.5 && !shows_title(shot);
+}
+
+class GameOnScreen : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QString error;
+    ASSERT_TRUE(x.start(QStringLiteral(DELVARO_XVFB), screen_size, error)) << error.toStdString();
+    ASSERT_TRUE(QFileInfo(xdotool).isExecutable())
+        << "xdotool is not installed (Debian package xdotool)";
+    // The game keeps its levels and saves beside itself: a copy in a folder
+    // of its own sees nothing another test left beside the build's copy.
+    ASSERT_TRUE(folder.isValid());
+    game_path = folder.filePath(QStringLiteral("delvaro"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(DELVARO_GAME), game_path));
+  }
+
+  void TearDown() override {
+    if (HasFailure() && !last_shot.isNull()) {
+      const QString name = QDir::current().filePath(QStringLiteral("e2e_failure.png"));
+      last_shot.save(name);
+      std::cerr << "last screenshot: " << name.toStdString() << "\n";
+    }
+  }
+
+  // Waits for a screen that passes `test`. With DELVARO_E2E_SHOTS naming a
+  // folder, the screen that passed is kept there as `name`.png.
+  bool screen_becomes(const char* name, const std::function<bool(const QImage&)>& test,
+                      std::chrono::milliseconds t) {
+    const bool seen = wait_until(
+        [&] {
+          last_shot = x.screenshot();
+          return test(last_shot);
+        },
+        t);
+    const QString keep = qEnvironmentVariable("DELVARO_E2E_SHOTS");
+    if (seen && !keep.isEmpty())
+      last_shot.save(QDir(keep).filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
+    return seen;
+  }
+  bool boxes_open(int n) {
+    // The game window and each box over it carry the program's name.
+    return wait_until([&] { return x.windows_named(xdotool, title) == 1 + n; }, 10s);
+  }
+
+  XSession x;
+  QTemporaryDir folder;
+  QString game_path;
+  Child game;
+  QImage last_shot;
+};
+
+TEST_F(GameOnScreen, EnterStartsLevelOneUnderThePanelAndEscQuitsCleanly) {
+  ASSERT_TRUE(game.start(
+      game_path, {},
+      {QStringLiteral("DISPLAY=") + x.display(), QStringLiteral("QT_QPA_PLATFORM=xcb")}));
+  ASSERT_TRUE(screen_becomes("title", shows_title, 30s))
+      << "the title picture never covered the screen";
+
+  ASSERT_TRUE(x.key(xdotool, QStringLiteral("Return")));
+  ASSERT_TRUE(boxes_open(1)) << "Enter asked nothing";
+  ASSERT_TRUE(x.key(xdotool, QStringLiteral("Return")));  // Yes, the default answer
+  ASSERT_TRUE(screen_becomes("level1", shows_level, 20s)) << "no status panel and board after Yes";
+  EXPECT_TRUE(boxes_open(0));
+
+  ASSERT_TRUE(x.key(xdotool, QStringLiteral("Escape")));
+  ASSERT_TRUE(boxes_open(1)) << "Esc asked nothing";
+  ASSERT_TRUE(x.key(xdotool, QStringLiteral("Return")));
+  const std::optional<int> status = game.wait_for_exit(15s);
+  ASSERT_TRUE(status.has_value()) << "the game did not end after Yes to the quit question";
+  EXPECT_EQ(*status, 0);
+}
+
+}  // namespace
+}  // namespace delvaro::e2e

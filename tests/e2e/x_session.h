@@ -1,0 +1,80 @@
+#pragma once
+// A virtual X server of the test's own, the programs run on it, key presses
+// through XTEST (xdotool) and screenshots of its root window.
+
+#include <sys/types.h>
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <chrono>
+#include <optional>
+
+struct xcb_connection_t;
+
+namespace delvaro::e2e {
+
+// A program started on the test's display.
+class Child {
+ public:
+  Child() = default;
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+  ~Child();  // ends the program if it still runs
+
+  // Starts `program` with `arguments`, adding `environment` ("NAME=value")
+  // to the test's own. False when it could not be started.
+  bool start(const QString& program, const QStringList& arguments,
+             const QStringList& environment = {});
+  // The exit status once the program has ended within `timeout`.
+  std::optional<int> wait_for_exit(std::chrono::milliseconds timeout);
+  bool running();
+  pid_t pid() const { return pid_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::optional<int> status_;
+};
+
+class XSession {
+ public:
+  XSession() = default;
+  XSession(const XSession&) = delete;
+  XSession& operator=(const XSession&) = delete;
+  ~XSession();
+
+  // Starts Xvfb with one screen of `size` at 24 bits and connects to it.
+  // On failure returns false and says why in `error`.
+  bool start(const QString& xvfb, QSize size, QString& error);
+  QString display() const { return display_; }
+
+  // The whole screen as it is now.
+  QImage screenshot() const;
+  // Presses and releases a key (an X keysym name such as Return or Escape)
+  // on the window that has the focus, as a keyboard would.
+  bool key(const QString& xdotool, const QString& keysym) const;
+  // How many shown windows have exactly this title.
+  int windows_named(const QString& xdotool, const QString& title) const;
+
+ private:
+  Child server_;
+  QString display_;
+  xcb_connection_t* connection_ = nullptr;
+};
+
+// Polls `done` every 50 ms until it holds or `timeout` has passed.
+template <typename Condition>
+bool wait_until(Condition done, std::chrono::milliseconds timeout) {
+  const auto until = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    if (done()) return true;
+    if (std::chrono::steady_clock::now() > until) return false;
+    struct timespec pause {
+      0, 50'000'000
+    };
+    nanosleep(&pause, nullptr);
+  }
+}
+
+}  // namespace delvaro::e2e
