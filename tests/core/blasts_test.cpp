@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "rules/passes.h"
+#include "support/board_map.h"
+
+namespace delvaro {
+namespace {
+
+using testing::board_map;
+using testing::build_board;
+using testing::TestGame;
+using Map = std::vector<std::string>;
+
+// The attribute lines of a board in the level start's scan order: a '1' in
+// `marks` over a bomb, diamond or stone sets it falling.
+QStringList attributes_of(const Map& map, const Map& marks) {
+  QStringList lines;
+  for (int column = 0; column < columns; ++column)
+    for (int row = 0; row < static_cast<int>(map.size()); ++row) {
+      if (column >= static_cast<int>(map[row].size())) continue;
+      const char c = map[row][column];
+      const bool marked = row < static_cast<int>(marks.size()) &&
+                          column < static_cast<int>(marks[row].size()) && marks[row][column] == '1';
+      if (c == 'o' || c == 'b' || c == '*') lines << QString(marked ? "1" : "0");
+      if (c == 'Y' || c == 'O') lines << QString("8");
+    }
+  return lines;
+}
+
+struct Board : TestGame {
+  TForm1& f = *form;
+  // A map without a player gets one walled in far from the action.
+  void build(Map map, const Map& marks = {}) {
+    bool has_player = false;
+    for (const std::string& row : map) has_player |= row.find('P') != std::string::npos;
+    if (!has_player) {
+      map.resize(delvaro::rows - 1);
+      map.back() = std::string(delvaro::columns - 2, '#') + "P";
+    }
+    build_board(f, map, attributes_of(map, marks));
+  }
+  Map rows(int width, int height) const { return board_map(f, width, height); }
+  static Position at(int column, int row) { return {column * cell_size, row * cell_size}; }
+  bool shows(int column, int row, QPoint sprite) const {
+    return f.Image1.image.copy(column * cell_size, row * cell_size, cell_size, cell_size) ==
+           f.Image3.image.copy(sprite.x(), sprite.y(), cell_size, cell_size);
+  }
+  // Fills a queue with blasts far beyond the board's edge, where a blast
+  // finds only walls and does nothing.
+  static void fill(BlastQueue& queue) {
+    while (queue.add({3000, 3000}) != SlotTable::none) {
+    }
+  }
+};
+
+TEST(Blasts, BlastClearsItsBlockButLeavesTheWallsStanding) {
+  Board board;
+  // The diamond walled in beside the board keeps the level going when the
+  // enemy dies.
+  board.build({"#####", "#:#L####*", "##bY#", "#%o.#", "#:::#", "#####"});
+
+  EXPECT_EQ(exploy(board.f, 60, 60), Flow::go_on);
+
+  EXPECT_EQ(board.rows(5, 5), (Map{"#####", "#.#.#", "##..#", "#...#", "#:::#"}));
+  EXPECT_TRUE(board.shows(1, 1, sprite::debris));  // between two walls, reached all the same
+  EXPECT_TRUE(board.shows(2, 2, sprite::debris));
+  EXPECT_TRUE(board.shows(3, 3, sprite::debris));
+  EXPECT_TRUE(board.shows(2, 1, sprite::wall));
+  EXPECT_EQ(board.f.bomb_table.live_count(), 0);
+  EXPECT_EQ(board.f.stone_table.live_count(), 0);
+  EXPECT_EQ(board.f.yellow_table.live_count(), 0);
+  EXPECT_EQ(board.f.Label10.caption, "0");
+  EXPECT_EQ(board.f.Label4.caption, "3");  // the extra life is destroyed, not collected
+  EXPECT_EQ(board.f.blast_queue_a.live_count() + board.f.blast_queue_b.live_count(), 0);
+}
+
+TEST(Blasts, FirstDiamondOrPlayerInTheBlockOrderStopsTheBlastAndNamesTheCause) {
+  struct Case {
+    const char* what;
+    Map map;
+    Map marks;
+    Cause cause;
+    Map after;  // rows 1 to 3
+  };
+  const std::vector<Case> cases = {
+      {"the player in the left column goes before the diamond above",
+       {"#####", "#:*:#", "#Pb:#", "#:::#", "#####"},
+       {"", "", "  1"},
+       Cause::blast_killed_player,
+       {"#:*:#", "#P.:#", "#.::#"}},
+      {"a bomb falling on the player's head reaches a diamond beside it first",
+       {"#####", "#:b*#", "#:P:#", "#:::#", "#####"},
+       {"", "  1"},
+       Cause::blast_destroyed_diamond,
+       {"#..*#", "#.P:#", "#:::#"}},
+      {"a diamond landing on a bomb is reached by its blast",
+       {"#####", "#:*:#", "#:b:#", "#:::#", "#####"},
+       {"", "  1"},
+       Cause::blast_destroyed_diamond,
+       {"#.*:#", "#..:#", "#.::#"}},
+      {"a diamond landing on a bomb beside the player",
+       {"#####", "#:*:#", "#Pb:#", "#:::#", "#####"},
+       {"", "  1"},
+       Cause::blast_killed_player,
+       {"#:*:#", "#P.:#", "#.::#"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Board board;
+    board.build(c.map, c.marks);
+    TForm1::set_counter(board.f.Label4, 1);  // the game ends and the board stays as the blast left it
+
+    board.f.Timer1Timer();
+
+    EXPECT_EQ(board.host->box_texts(), QStringList{cause_text(c.cause, false, false)});
+    const Map rows = board.rows(5, 4);
+    EXPECT_EQ((Map{rows[1], rows[2], rows[3]}), c.after);
+    EXPECT_EQ(board.f.halted, 1);
+  }
+}
+
+TEST(Blasts, RowOfBombsGoesOffOneBombPerTick) {
+  Board board;
+  board.build({"#########", "#o......#", "#bbbb...#", "#########"}, {"", " 1"});
+  const std::vector<std::string> row_after_tick = {"#..bb...#", "#...b...#", "#.......#",
+                                                   "#.......#"};
+  for (std::size_t tick = 0; tick < row_after_tick.size(); ++tick) {
+    board.f.Timer1Timer();
+    EXPECT_EQ(board.rows(9, 4), (Map{"#########", "#.......#", row_after_tick[tick], "#########"}))
+        << "after tick " << tick + 1;
+  }
+  EXPECT_EQ(board.f.blast_queue_a.live_count() + board.f.blast_queue_b.live_count(), 0);
+}
+
+TEST(Blasts, BombBoxCaughtInABlastExplodesOneTickLater) {
+  Board board;
+  board.build({"#######", "#:::::#", "#:bB::#", "#:::::#", "#######"}, {"", "", "  1"});
+  board.f.Timer1Timer();
+  EXPECT_EQ(board.rows(7, 5), (Map{"#######", "#...::#", "#...::#", "#...::#", "#######"}));
+  board.f.Timer1Timer();
+  EXPECT_EQ(board.rows(7, 5), (Map{"#######", "#....:#", "#....:#", "#....:#", "#######"}));
+  EXPECT_EQ(board.f.Label14.caption, "5");  // blown up, not collected
+}
+
+TEST(Blasts, BlastKillingTheLastEnemyCompletesTheLevelAtThatCell) {
+  Board board;
+  board.build({"#########", "#:::#:::#", "#:b:#:b:#", "#Y::#:::#", "#########"},
+              {"", "", "  1   1"});
+  board.f.level_number = 20;  // the last level: the game ends and the board stays as it is
+
+  board.f.Timer1Timer();
+
+  EXPECT_EQ(board.host->box_texts(), QStringList{text(Text::all_levels_passed, false)});
+  // The centre and the enemy's cell are reached; the cells after it, and
+  // the second blast waiting in the queue, are not.
+  EXPECT_EQ(board.rows(9, 5),
+            (Map{"#########", "#:::#:::#", "#:.:#:b:#", "#Y::#:::#", "#########"}));
+  EXPECT_EQ(board.f.Label10.caption, "0");
+  EXPECT_EQ(board.f.yellow_table.live_count(), 0);
+  EXPECT_NE(board.f.blast_queue_a.find(Board::at(6, 2)), SlotTable::none);
+  EXPECT_EQ(board.f.blast_phase, 1);
+}
+
+TEST(Blasts, ChainedBombVanishesWithoutItsBlastWhenTheOtherQueueIsFull) {
+  Board board;
+  board.build({"#######", "#:::::#", "#:bb::#", "#:::::#", "#######"}, {"", "", "  1"});
+  Board::fill(board.f.blast_queue_b);
+  board.f.Timer1Timer();
+  EXPECT_EQ(board.rows(7, 5), (Map{"#######", "#...::#", "#...::#", "#...::#", "#######"}));
+  board.f.Timer1Timer();
+  EXPECT_EQ(board.rows(7, 5), (Map{"#######", "#...::#", "#...::#", "#...::#", "#######"}));
+}
+
+TEST(Blasts, LandingBombWithNoRoomInTheQueueAsksAgainNextTick) {
+  Board board;
+  board.build({"#####", "#:::#", "#:b:#", "#:::#", "#:::#", "#####"}, {"", "", "  1"});
+  Board::fill(board.f.blast_queue_a);
+  board.f.Timer1Timer();
+  EXPECT_EQ(board.rows(5, 5), (Map{"#####", "#:::#", "#:b:#", "#:::#", "#:::#"}));
+  ASSERT_EQ(board.f.bomb_table.find(Board::at(2, 2)), 0);
+  EXPECT_EQ(board.f.bomb_table.falling[0], 1);
+  board.f.Timer1Timer();
+  EXPECT_EQ(board.rows(5, 5), (Map{"#####", "#...#", "#...#", "#...#", "#:::#"}));
+}
+
+}  // namespace
+}  // namespace delvaro
