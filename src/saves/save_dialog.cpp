@@ -63,8 +63,7 @@ QString TForm2::save_folder() const { return Form1.host.program_folder() + QStri
 
 void TForm2::open_for_save() {
   if (TForm1::counter(Form1.Label4) <= 0) return;
-  Form1.timer_was_on = Form1.Timer1.enabled() ? 1 : 0;
-  Form1.Timer1.set_enabled(false);
+  stop_world();
   const bool russian = Form1.russian == 1;
   Edit1.visible = true;
   Caption = text(Text::saving_caption, russian);
@@ -76,14 +75,21 @@ void TForm2::open_for_save() {
 }
 
 void TForm2::open_for_load() {
-  Form1.timer_was_on = Form1.Timer1.enabled() ? 1 : 0;
-  Form1.Timer1.set_enabled(false);
+  stop_world();
   const bool russian = Form1.russian == 1;
   Edit1.visible = false;
   Caption = text(Text::loading_caption, russian);
   Button1.caption = text(Text::load_button, russian);
   Button2.caption = text(Text::cancel_button, russian);
   show_modally();
+}
+
+void TForm2::stop_world() {
+  // The key handler may already have recorded the timer and stopped it; a
+  // timer found off then keeps that record, which is cleared whenever the
+  // dialog closes so that it never outlives one opening.
+  if (Form1.Timer1.enabled()) Form1.timer_was_on = 1;
+  Form1.Timer1.set_enabled(false);
 }
 
 void TForm2::show_modally() {
@@ -104,6 +110,7 @@ void TForm2::set_visible(bool on) {
 
 void TForm2::close_dialog() {
   open = false;
+  Form1.timer_was_on = 0;
   set_visible(false);
 }
 

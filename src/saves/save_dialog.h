@@ -79,6 +79,7 @@ class TForm2 : public SavedGames {
   void open_for_load() override;
 
  private:
+  void stop_world();
   void show_modally();
   void close_dialog();
   void set_visible(bool on);

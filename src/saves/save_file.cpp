@@ -211,7 +211,10 @@ bool write_saved_game_file(const QString& path, const QByteArray& bytes) {
   // Never write over the old file in place: it stays whole until the new
   // one has been written and synced beside it.
   file.setDirectWriteFallback(false);
-  if (!file.open(QIODevice::WriteOnly)) return false;
+  // Unbuffered, so that a short write (a full disk) shows in the count
+  // written here; through a buffer it would go unnoticed and the shortened
+  // file would be committed.
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return false;
   if (file.write(bytes) != bytes.size()) {
     file.cancelWriting();
     return false;

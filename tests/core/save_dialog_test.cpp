@@ -1,0 +1,579 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "saves/save_dialog.h"
+#include "saves/save_file.h"
+#include "support/board_map.h"
+
+namespace delvaro {
+namespace {
+
+using testing::board_map;
+using testing::build_board;
+using testing::picture_of_map;
+
+using Map = std::vector<std::string>;
+
+using Object = std::tuple<char, int, int, int>;
+std::vector<Object> objects_of(const TForm1& form) {
+  std::vector<Object> objects;
+  auto add = [&](char kind, const SlotTable& table, const auto& attribute) {
+    for (int i = 0; i < table.capacity; ++i)
+      if (table.live(i)) objects.emplace_back(kind, table.pos[i].x, table.pos[i].y, attribute[i]);
+  };
+  add('o', form.stone_table, form.stone_table.falling);
+  add('b', form.bomb_table, form.bomb_table.falling);
+  add('*', form.diamond_table, form.diamond_table.falling);
+  add('Y', form.yellow_table, form.yellow_table.direction);
+  add('O', form.olive_table, form.olive_table.direction);
+  std::sort(objects.begin(), objects.end());
+  return objects;
+}
+
+// A level in play with a diamond beside the player, heading and falling
+// attributes of every kind, and a save folder beside the program.
+const Map play_map = {
+    "#########",
+    "#P*.o.Y.#",
+    "#:::..O.#",
+    "#.o.b..Y#",
+    "#########",
+};
+// Column by column: diamond (2,1) and stone (2,3) resting; stone (4,1)
+// falling, bomb (4,3) resting; yellow (6,1) heading right, olive (6,2)
+// heading down; yellow (7,3) heading left.
+const QStringList play_attributes = {"0", "0", "1", "0", "6", "2", "4"};
+
+struct DialogGame {
+  QTemporaryDir folder;
+  std::unique_ptr<HeadlessHost> host;
+  std::unique_ptr<TForm1> form;
+  std::unique_ptr<TForm2> dialog;
+  int dialogs_shown = 0;
+  // What the player does while the dialog is on screen.
+  std::function<void(TForm2&)> player;
+
+  explicit DialogGame(bool with_save_folder = true) {
+    host = std::make_unique<HeadlessHost>(QSize(1024, 768), folder.path());
+    form = std::make_unique<TForm1>(*host);
+    dialog = std::make_unique<TForm2>(*form);
+    if (with_save_folder) QDir(folder.path()).mkdir("save");
+    host->on_dialog = [this](TForm2& shown) {
+      ++dialogs_shown;
+      EXPECT_TRUE(shown.open);
+      EXPECT_TRUE(host->cursor_visible);
+      if (player) player(shown);
+    };
+  }
+
+  void start_play() {
+    build_board(*form, play_map, play_attributes);
+    form->Panel1.visible = true;
+    form->image2.visible = false;
+  }
+
+  QString save_path(const QString& name) const { return folder.filePath("save/" + name); }
+
+  void put(const QString& name, const QByteArray& bytes) {
+    QFile file(save_path(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  }
+  QByteArray contents(const QString& name) const {
+    QFile file(save_path(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+
+  void save_as(const QString& name) {
+    player = [name](TForm2& d) {
+      d.set_name_text(name);
+      d.Button1Click();
+    };
+    form->FormKeyDown(key_f3, {});
+  }
+  void load(const QString& name) {
+    player = [name](TForm2& d) {
+      d.select_file(static_cast<int>(d.FileListBox1.items.indexOf(name)));
+      d.Button1Click();
+    };
+    form->FormKeyDown(key_f4, {});
+  }
+  void cancel(int key) {
+    player = [](TForm2& d) { d.Button2Click(); };
+    form->FormKeyDown(key, {});
+  }
+  QStringList box_texts() const { return host->box_texts(); }
+};
+
+TEST(SaveDialog, SaveThenLoadRestoresTheGameAsItWasSaved) {
+  DialogGame game;
+  TForm1& form = *game.form;
+  game.start_play();
+  TForm1::set_counter(form.Label4, 2);
+  TForm1::set_counter(form.Label14, 7);
+  form.level_number = 4;
+  const auto grid = form.grid;
+  const auto objects = objects_of(form);
+
+  game.save_as("Game");
+  EXPECT_EQ(game.contents("Game.dvs"), saved_game_bytes(saved_game_lines(form)));
+  EXPECT_EQ(form.from_saved_game, 1);
+  EXPECT_EQ(game.dialog->last_saved_game, game.save_path("Game.dvs"));
+
+  // Another game altogether, then the load.
+  form.level_number = 2;
+  TForm1::set_counter(form.Label4, 3);
+  TForm1::set_counter(form.Label14, 5);
+  form.from_saved_game = 0;
+  form.startlevel();
+  game.load("Game.dvs");
+
+  EXPECT_EQ(form.grid, grid);
+  EXPECT_EQ(objects_of(form), objects);
+  EXPECT_EQ(form.player_position(), (Position{30, 30}));
+  EXPECT_EQ(form.Label4.caption, "2");
+  EXPECT_EQ(form.Label14.caption, "7");
+  EXPECT_EQ(form.external_levels, 0);
+  EXPECT_EQ(form.level_number, 4);
+  EXPECT_EQ(form.Label2.caption, "1");
+  EXPECT_EQ(form.Label10.caption, "2");
+  EXPECT_EQ(form.Label11.caption, "1");
+  EXPECT_EQ(form.Label7.caption, "Level 4");
+  EXPECT_EQ(form.from_saved_game, 1);
+  EXPECT_EQ(form.halted, 0);
+  EXPECT_TRUE(form.Timer1.enabled());
+  EXPECT_FALSE(game.dialog->open);
+  EXPECT_FALSE(game.host->cursor_visible);
+  EXPECT_FALSE(form.Label9.visible);
+  EXPECT_TRUE(game.box_texts().isEmpty());
+}
+
+TEST(SaveDialog, TypedNamesGetTheirExtensionAndExistingFilesAreReplacedWithoutAQuestion) {
+  DialogGame game;
+  game.start_play();
+  game.put("Old.dvs", "old\r\n");
+
+  game.save_as("Game");
+  game.save_as("Second.DVS");
+  game.save_as("third.dvs.old");
+  game.player = [](TForm2& d) {
+    d.select_file(static_cast<int>(d.FileListBox1.items.indexOf("Old.dvs")));
+    EXPECT_EQ(d.Edit1.text, "Old.dvs");
+    d.Button1Click();
+  };
+  game.form->FormKeyDown(key_f3, {});
+
+  EXPECT_EQ(QDir(game.folder.filePath("save")).entryList(QDir::Files, QDir::Name),
+            (QStringList{"Game.dvs", "Old.dvs", "Second.DVS", "third.dvs.old.dvs"}));
+  EXPECT_EQ(game.contents("Old.dvs"), game.contents("Game.dvs"));
+  EXPECT_TRUE(game.box_texts().isEmpty());
+  EXPECT_EQ(game.dialog->last_saved_game, game.save_path("Old.dvs"));
+}
+
+TEST(SaveDialog, EveryWayOutLeavesTheTimerAsTheTableSays) {
+  struct Case {
+    const char* way;
+    bool paused;
+    bool timer_after;
+  };
+  const std::vector<Case> cases = {
+      {"save cancel", false, true}, {"save cancel", true, false}, {"load cancel", false, true},
+      {"load cancel", true, false}, {"save", true, true},         {"save", false, true},
+      {"failed save", true, true},  {"load", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.way) + (c.paused ? ", paused" : ", running"));
+    DialogGame game;
+    game.start_play();
+    game.save_as("Kept");
+    if (c.paused) game.form->FormKeyDown(key_pause, {});
+    ASSERT_EQ(game.form->Timer1.enabled(), !c.paused);
+
+    const std::string way = c.way;
+    if (way == "save cancel") game.cancel(key_f3);
+    if (way == "load cancel") game.cancel(key_f4);
+    if (way == "save") game.save_as("Game");
+    if (way == "failed save") game.save_as("../Game");
+    if (way == "load") game.load("Kept.dvs");
+
+    EXPECT_EQ(game.dialogs_shown, 2);
+    EXPECT_EQ(game.form->Timer1.enabled(), c.timer_after);
+    EXPECT_FALSE(game.dialog->open);
+    EXPECT_FALSE(game.host->cursor_visible);
+  }
+}
+
+TEST(SaveDialog, OpeningSetsTheCaptionsOfItsModeInTheCurrentLanguage) {
+  struct Case {
+    int key;
+    std::uint8_t russian;
+    QStringList captions;
+    bool name_box;
+  };
+  const std::vector<Case> cases = {
+      {key_f3, 0, {"Saving", "Save", "Cancel"}, true},
+      {key_f3, 1, {"Сохранение игры", "Сохранить", "Отмена"}, true},
+      {key_f4, 0, {"Loading", "Load", "Cancel"}, false},
+      {key_f4, 1, {"Загрузка игры", "Загрузить", "Отмена"}, false},
+  };
+  for (const Case& c : cases) {
+    DialogGame game;
+    game.start_play();
+    game.form->russian = c.russian;
+    game.player = [&](TForm2& d) {
+      EXPECT_EQ((QStringList{d.Caption, d.Button1.caption, d.Button2.caption}), c.captions);
+      EXPECT_EQ(d.Edit1.visible, c.name_box);
+      EXPECT_EQ(d.save_mode(), c.name_box);
+      EXPECT_EQ(d.focus, c.name_box ? TForm2::Focus::name_box : TForm2::Focus::file_list);
+      EXPECT_FALSE(game.form->Timer1.enabled());
+      d.Button2Click();
+    };
+    game.form->FormKeyDown(c.key, {});
+    EXPECT_EQ(game.dialogs_shown, 1);
+  }
+}
+
+TEST(SaveDialog, NoSaveWithoutALifeButLoadingWorksEvenFromTheTitleScreen) {
+  DialogGame game(false);
+  TForm1& form = *game.form;
+  form.FormCreate();
+  ASSERT_EQ(form.Label4.caption, "0");
+
+  game.form->FormKeyDown(key_f3, {});
+  EXPECT_EQ(game.dialogs_shown, 0);
+  EXPECT_FALSE(QFileInfo::exists(game.folder.filePath("save")));
+  EXPECT_FALSE(form.Timer1.enabled());
+
+  // A saved game appears beside the title screen.
+  DialogGame other;
+  other.start_play();
+  other.save_as("Zeta");
+  other.save_as("alpha");
+  QDir(game.folder.path()).mkdir("save");
+  QFile::copy(other.save_path("Zeta.dvs"), game.save_path("Zeta.dvs"));
+  QFile::copy(other.save_path("alpha.dvs"), game.save_path("alpha.dvs"));
+
+  game.player = [](TForm2& d) {
+    EXPECT_EQ(d.FileListBox1.items, (QStringList{"alpha.dvs", "Zeta.dvs"}));
+    EXPECT_EQ(d.FileListBox1.selected, 0);
+    EXPECT_TRUE(d.Button1.enabled);
+    EXPECT_EQ(d.Edit1.text, "");
+    d.Button1Click();
+  };
+  form.FormKeyDown(key_f4, {});
+  EXPECT_TRUE(form.Panel1.visible);
+  EXPECT_FALSE(form.image2.visible);
+  EXPECT_EQ(board_map(form, 9, 5), play_map);
+  EXPECT_EQ(form.halted, 0);
+  EXPECT_TRUE(form.Timer1.enabled());
+  EXPECT_EQ(game.dialog->last_saved_game, game.save_path("alpha.dvs"));
+}
+
+TEST(SaveDialog, AnEmptyOrMissingSaveFolderLeavesOnlyCancel) {
+  for (const std::uint8_t russian : {0, 1}) {
+    SCOPED_TRACE(russian);
+    DialogGame empty;
+    empty.start_play();
+    empty.player = [](TForm2& d) {
+      EXPECT_TRUE(d.FileListBox1.items.isEmpty());
+      EXPECT_FALSE(d.Button1.enabled);
+      d.Button2Click();
+    };
+    empty.form->FormKeyDown(key_f4, {});
+    EXPECT_TRUE(empty.box_texts().isEmpty());
+    EXPECT_TRUE(empty.form->Timer1.enabled());
+
+    DialogGame missing(false);
+    missing.start_play();
+    missing.form->russian = russian;
+    missing.player = [](TForm2& d) {
+      EXPECT_TRUE(d.FileListBox1.items.isEmpty());
+      EXPECT_FALSE(d.Button1.enabled);
+      d.Button2Click();
+    };
+    missing.form->FormKeyDown(key_f4, {});
+    const QString folder = missing.host->program_folder();
+    ASSERT_TRUE(folder.endsWith('/'));
+    EXPECT_EQ(missing.box_texts(),
+              QStringList{russian ? "Директория " + folder + "save не существует"
+                                  : "The directory " + folder + "save does not exists"});
+    EXPECT_EQ(missing.dialogs_shown, 1);
+    EXPECT_TRUE(missing.form->Timer1.enabled());
+  }
+}
+
+TEST(SaveDialog, TheListHoldsEverySavedGameInNameOrderWhateverTheLetterCase) {
+  DialogGame game;
+  for (const char* name : {"b.dvs", "A.DVS", "a.dvs", "c.Dvs", "notes.txt", "d.dvs.bak", ".x.dvs"})
+    game.put(name, "");
+  QDir(game.folder.filePath("save")).mkdir("folder.dvs");
+  game.dialog->open_for_load();
+  EXPECT_EQ(game.dialog->FileListBox1.items,
+            (QStringList{".x.dvs", "A.DVS", "a.dvs", "b.dvs", "c.Dvs"}));
+}
+
+TEST(SaveDialog, ChoosingAndTypingEnableTheDefaultButton) {
+  DialogGame game;
+  game.start_play();
+  game.put("One.dvs", "");
+  game.player = [](TForm2& d) {
+    EXPECT_FALSE(d.Button1.enabled);
+    d.set_name_text("x");
+    EXPECT_TRUE(d.Button1.enabled);
+    d.set_name_text("");
+    EXPECT_FALSE(d.Button1.enabled);
+    d.select_file(0);
+    EXPECT_EQ(d.Edit1.text, "One.dvs");
+    EXPECT_TRUE(d.Button1.enabled);
+    d.select_file(-1);
+    EXPECT_FALSE(d.Button1.enabled);
+    d.Button2Click();
+  };
+  game.form->FormKeyDown(key_f3, {});
+  EXPECT_EQ(game.dialogs_shown, 1);
+}
+
+TEST(SaveDialog, ALostLifeAfterALoadRebuildsFromTheFileUntilTheLevelIsDone) {
+  DialogGame game;
+  TForm1& form = *game.form;
+  game.start_play();
+  game.save_as("Game");
+  const auto grid = form.grid;
+  const auto objects = objects_of(form);
+
+  game.load("Game.dvs");
+  TForm1::set_counter(form.Label14, 9);
+  form.Timer1Timer();  // the falling stone and the enemies move on
+  ASSERT_NE(form.grid, grid);
+
+  EXPECT_EQ(form.lose_life(Cause::caught_by_enemy), Flow::level_ended);
+  EXPECT_EQ(form.grid, grid);
+  EXPECT_EQ(objects_of(form), objects);
+  EXPECT_EQ(form.Label4.caption, "2");
+  EXPECT_EQ(form.Label14.caption, "9");
+  EXPECT_EQ(form.from_saved_game, 1);
+  EXPECT_TRUE(form.Timer1.enabled());
+
+  // The replay takes the same way.
+  game.host->queue_answer(true);
+  form.FormKeyDown(key_f2, {});
+  EXPECT_EQ(form.grid, grid);
+  EXPECT_EQ(form.Label4.caption, "1");
+
+  // A level with nothing left to do but one diamond beside the player.
+  DialogGame last;
+  TForm1& done = *last.form;
+  build_board(done, {"#####", "#P*.#", "#####"});
+  done.Panel1.visible = true;
+  done.level_number = 3;
+  last.save_as("Last");
+  last.load("Last.dvs");
+  ASSERT_EQ(done.arrow_key(key_right, {}), Flow::level_ended);
+  EXPECT_EQ(done.level_number, 4);
+  EXPECT_EQ(done.from_saved_game, 0);
+  EXPECT_EQ(done.lose_life(Cause::caught_by_enemy), Flow::level_ended);
+  TForm1 level4(*last.host);
+  level4.level_number = 4;
+  level4.startlevel();
+  EXPECT_EQ(done.grid, level4.grid);
+}
+
+TEST(SaveDialog, NamesOutsideTheSaveFolderAreRefused) {
+  for (const QString& name : {QString("../escaped"), QString("sub/x"), QString(".."),
+                              QString("a\\b"), QString(300, u'n')}) {
+    SCOPED_TRACE(name.toStdString());
+    DialogGame game;
+    game.start_play();
+    QDir(game.folder.filePath("save")).mkdir("sub");
+    game.save_as(name);
+    EXPECT_EQ(game.box_texts(), QStringList{"Can not to save"});
+    EXPECT_EQ(QDir(game.folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{"save"});
+    EXPECT_EQ(QDir(game.folder.filePath("save")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{"sub"});
+    EXPECT_TRUE(QDir(game.folder.filePath("save/sub")).isEmpty());
+    EXPECT_EQ(game.form->from_saved_game, 0);
+    EXPECT_TRUE(game.dialog->last_saved_game.isEmpty());
+    EXPECT_TRUE(game.form->Timer1.enabled());
+  }
+}
+
+TEST(SaveDialog, AFailedWriteKeepsTheOldSaveAndTheLastSavedGame) {
+  DialogGame game;
+  TForm1& form = *game.form;
+  game.start_play();
+  game.save_as("First");
+  const QByteArray first = game.contents("First.dvs");
+  TForm1::set_counter(form.Label14, 1);
+  form.from_saved_game = 0;
+
+  rlimit old_limit{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+  const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = old_limit;
+  small.rlim_cur = 100;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  game.save_as("Second");
+  game.save_as("First");
+  setrlimit(RLIMIT_FSIZE, &old_limit);
+  std::signal(SIGXFSZ, old_handler);
+
+  EXPECT_EQ(game.box_texts(), (QStringList{"Can not to save", "Can not to save"}));
+  EXPECT_EQ(game.contents("First.dvs"), first);
+  EXPECT_EQ(QDir(game.folder.filePath("save")).entryList(QDir::Files | QDir::Hidden),
+            QStringList{"First.dvs"});
+  EXPECT_EQ(form.from_saved_game, 0);
+  EXPECT_EQ(game.dialog->last_saved_game, game.save_path("First.dvs"));
+  EXPECT_TRUE(form.Timer1.enabled());
+}
+
+TEST(SaveDialog, ADamagedFileChangesNothingAndEndsLikeCancel) {
+  DialogGame source;
+  source.start_play();
+  source.save_as("Good");
+  const QStringList good = split_saved_game_lines(source.contents("Good.dvs"));
+  const QByteArray good_bytes = saved_game_bytes(good);
+
+  auto replaced = [&](qsizetype at, const QString& line) {
+    QStringList lines = good;
+    lines[at] = line;
+    return saved_game_bytes(lines);
+  };
+  // No line before the first enemy's cell reads "3": cells of other codes
+  // and falling lines only.
+  const qsizetype yellow_heading = good.indexOf("3") + 1;
+  ASSERT_EQ(good[yellow_heading], "6");
+  struct Case {
+    const char* why;
+    QByteArray bytes;
+  };
+  const std::vector<Case> cases = {
+      {"empty", ""},
+      {"cut in the cells", good_bytes.left(good_bytes.size() / 3)},
+      {"cut before the level number", saved_game_bytes(good.mid(0, good.size() - 1))},
+      {"NUL inside the cells", QByteArray(good_bytes).replace(200, 1, QByteArray(1, '\0'))},
+      {"lives not a number", replaced(good.size() - 4, "three")},
+      {"level number a word", replaced(good.size() - 1, "one")},
+      {"level number beyond the built-in ones", replaced(good.size() - 1, "21")},
+      {"bad heading", replaced(yellow_heading, "7")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    for (const bool paused : {false, true}) {
+      DialogGame game;
+      TForm1& form = *game.form;
+      build_board(form, {"####", "#P*#", "####"});
+      form.Panel1.visible = true;
+      game.save_as("Mine");
+      if (paused) form.FormKeyDown(key_pause, {});
+      game.put("Bad.dvs", c.bytes);
+      const auto grid = form.grid;
+      const auto objects = objects_of(form);
+      const QImage scratch = form.image2.image;
+      const QStringList counters = {form.Label2.caption, form.Label4.caption,
+                                    form.Label10.caption, form.Label11.caption,
+                                    form.Label14.caption};
+
+      game.load("Bad.dvs");
+      EXPECT_EQ(game.box_texts(), QStringList{"The saved game is damaged"});
+      EXPECT_EQ(form.grid, grid);
+      EXPECT_EQ(objects_of(form), objects);
+      EXPECT_EQ(form.image2.image, scratch);
+      EXPECT_EQ((QStringList{form.Label2.caption, form.Label4.caption, form.Label10.caption,
+                             form.Label11.caption, form.Label14.caption}),
+                counters);
+      EXPECT_EQ(form.from_saved_game, 1);
+      EXPECT_EQ(game.dialog->last_saved_game, game.save_path("Mine.dvs"));
+      EXPECT_EQ(form.Timer1.enabled(), !paused);
+      EXPECT_FALSE(game.dialog->open);
+      EXPECT_FALSE(game.dialog->visible);
+      EXPECT_FALSE(game.host->cursor_visible);
+      EXPECT_FALSE(form.Label9.visible);
+    }
+  }
+}
+
+TEST(SaveDialog, LoadingAVanishedFileKeepsTheDialogOpen) {
+  DialogGame game;
+  game.start_play();
+  game.put("Gone.dvs", "");
+  int attempts = 0;
+  game.player = [&](TForm2& d) {
+    ASSERT_EQ(d.FileListBox1.selected, 0);
+    QFile::remove(game.save_path("Gone.dvs"));
+    d.Button1Click();
+    ++attempts;
+    EXPECT_TRUE(d.open);
+    EXPECT_TRUE(d.visible);
+    EXPECT_FALSE(d.Button1.enabled);
+    EXPECT_TRUE(game.host->cursor_visible);
+    EXPECT_FALSE(game.form->Timer1.enabled());
+    EXPECT_EQ(d.FileListBox1.items, QStringList{"Gone.dvs"});
+    d.select_file(-1);
+    d.Button1Click();
+    EXPECT_TRUE(d.open);
+    d.Button2Click();
+  };
+  game.form->FormKeyDown(key_f4, {});
+  EXPECT_EQ(attempts, 1);
+  EXPECT_TRUE(game.box_texts().isEmpty());
+  EXPECT_TRUE(game.form->Timer1.enabled());
+}
+
+TEST(SaveDialog, ARebuildFromAVanishedOrSpoiltFileUsesTheLevelPictureInstead) {
+  for (const bool vanished : {true, false}) {
+    SCOPED_TRACE(vanished ? "vanished" : "spoilt");
+    DialogGame game;
+    TForm1& form = *game.form;
+    form.level_number = 2;
+    form.startlevel();
+    form.Panel1.visible = true;
+    TForm1::set_counter(form.Label4, 3);
+    game.save_as("Game");
+    ASSERT_EQ(form.from_saved_game, 1);
+    if (vanished)
+      QFile::remove(game.save_path("Game.dvs"));
+    else
+      game.put("Game.dvs", "8\r\n8\r\n");
+
+    EXPECT_EQ(form.lose_life(Cause::ran_into_enemy), Flow::level_ended);
+    TForm1 level2(*game.host);
+    level2.level_number = 2;
+    level2.startlevel();
+    EXPECT_EQ(form.grid, level2.grid);
+    EXPECT_EQ(form.from_saved_game, 0);
+    EXPECT_EQ(form.Label4.caption, "2");
+    EXPECT_EQ(form.halted, 0);
+    EXPECT_TRUE(form.Timer1.enabled());
+  }
+}
+
+TEST(SaveDialog, ASaveAfterTheLastLevelDoesNotStartTheWorldAgain) {
+  DialogGame game;
+  TForm1& form = *game.form;
+  build_board(form, {"#####", "#P*.#", "#####"});
+  form.Panel1.visible = true;
+  form.level_number = 20;
+  ASSERT_EQ(form.arrow_key(key_right, {}), Flow::level_ended);
+  ASSERT_EQ(form.halted, 1);
+  ASSERT_GT(TForm1::counter(form.Label4), 0);
+
+  game.save_as("After");
+  EXPECT_TRUE(QFileInfo::exists(game.save_path("After.dvs")));
+  EXPECT_FALSE(form.Timer1.enabled());
+  EXPECT_EQ(form.level_number, 21);
+}
+
+}  // namespace
+}  // namespace delvaro

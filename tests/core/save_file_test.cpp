@@ -1,0 +1,342 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "saves/save_file.h"
+#include "support/board_map.h"
+
+namespace delvaro {
+namespace {
+
+using testing::board_map;
+using testing::build_board;
+using testing::TestGame;
+
+using Map = std::vector<std::string>;
+
+// Every object of the board with its attribute, in a fixed order, so two
+// boards compare without regard to the order of their table slots.
+using Object = std::tuple<char, int, int, int>;
+std::vector<Object> objects_of(const TForm1& form) {
+  std::vector<Object> objects;
+  auto falling = [&](char kind, const FallingTable& table) {
+    for (int i = 0; i < table.capacity; ++i)
+      if (table.live(i)) objects.emplace_back(kind, table.pos[i].x, table.pos[i].y, table.falling[i]);
+  };
+  auto enemies = [&](char kind, const EnemyTable& table) {
+    for (int i = 0; i < table.capacity; ++i)
+      if (table.live(i))
+        objects.emplace_back(kind, table.pos[i].x, table.pos[i].y, table.direction[i]);
+  };
+  falling('o', form.stone_table);
+  falling('b', form.bomb_table);
+  falling('*', form.diamond_table);
+  enemies('Y', form.yellow_table);
+  enemies('O', form.olive_table);
+  std::sort(objects.begin(), objects.end());
+  return objects;
+}
+
+// Builds a game from saved lines the way a load does: painted over a copy
+// of built-in level 1, then the ordinary level start.
+bool build_from(TForm1& form, const QStringList& lines) {
+  const std::optional<SavedGame> game = read_saved_game(lines);
+  if (!game) return false;
+  form.image2.image = form.level_pictures[0].convertToFormat(QImage::Format_RGB32);
+  paint_saved_game(*game, form.image2.image);
+  form.Label4.caption = game->lives;
+  form.Label14.caption = game->bombs;
+  form.external_levels = game->external_levels;
+  form.level_number = game->level_number;
+  form.ListBox2.items = game->attributes;
+  form.from_saved_game = 1;
+  form.startlevel();
+  return true;
+}
+
+// A whole file of the given cell lines (attribute lines among them), the
+// rest of the board wall, and the closing lines.
+QStringList file_of(const QStringList& first_lines, const QStringList& closing = {"3", "5", "0", "1"}) {
+  QStringList lines = first_lines;
+  int cells = 0;
+  for (qsizetype i = 0; i < first_lines.size(); ++i, ++cells) {
+    const QString& line = first_lines[i];
+    if (line.size() == 1 && line[0] >= u'3' && line[0] <= u'7') ++i;
+  }
+  for (; cells < columns * rows; ++cells) lines << "8";
+  return lines + closing;
+}
+
+TEST(SavedGameWriter, FreshLevelOneIsWrittenAs2722Lines) {
+  TestGame game;
+  TForm1& form = *game.form;
+  form.level_number = 1;
+  TForm1::set_counter(form.Label4, 3);
+  TForm1::set_counter(form.Label14, 5);
+  form.startlevel();
+
+  const QStringList lines = saved_game_lines(form);
+  ASSERT_EQ(lines.size(), 2722);
+  EXPECT_EQ(lines.mid(0, 40), QStringList(40, "8"));
+  EXPECT_EQ(lines.mid(2718), (QStringList{"3", "5", "0", "1"}));
+
+  const QByteArray bytes = saved_game_bytes(lines);
+  EXPECT_EQ(bytes.count("\r\n"), 2722);
+  EXPECT_EQ(bytes.count('\n'), 2722);
+  EXPECT_EQ(bytes.count('\r'), 2722);
+  EXPECT_TRUE(bytes.endsWith("1\r\n"));
+}
+
+TEST(SavedGameWriter, EachObjectIsFollowedByItsOwnAttribute) {
+  TestGame game;
+  TForm1& form = *game.form;
+  // Column 1 holds, top to bottom: wall, falling stone, enemy heading
+  // left, resting diamond, bomb, olive heading down, wall.
+  build_board(form, {"##", "#o", "#Y", "#*", "#b", "#O", "#P", "##"}, {"1", "4", "0", "1", "2"});
+  form.yellow_table.direction[form.yellow_table.find({30, 60})] = 200;
+
+  const QStringList lines = saved_game_lines(form);
+  EXPECT_EQ(lines.mid(40, 14), (QStringList{"8", "5", "1", "3", "-56", "7", "0", "6", "1", "4",
+                                            "2", "1", "8", "8"}));
+}
+
+TEST(SavedGameWriter, CellsLeftWithoutTheirObjectGetTheAttributeOfAFreshOne) {
+  TestGame game;
+  TForm1& form = *game.form;
+  build_board(form, {"####", "#YoP", "#Ob*", "####"}, {"2", "6", "1", "1", "1"});
+  form.yellow_table.remove({30, 30});
+  form.olive_table.remove({30, 60});
+  form.stone_table.remove({60, 30});
+  form.bomb_table.remove({60, 60});
+  form.diamond_table.remove({90, 60});
+
+  const QStringList lines = saved_game_lines(form);
+  // Column 1: wall, yellow, olive, wall; column 2: wall, stone, bomb, wall.
+  EXPECT_EQ(lines.mid(40, 6), (QStringList{"8", "3", "8", "4", "8", "8"}));
+  EXPECT_EQ(lines.mid(82, 6), (QStringList{"8", "5", "0", "6", "0", "8"}));
+
+  TestGame restored;
+  ASSERT_TRUE(build_from(*restored.form, lines));
+  EXPECT_EQ(board_map(*restored.form, 4, 4), board_map(form, 4, 4));
+}
+
+TEST(SavedGameReader, SaveThenReadGivesTheSameWorldWithCountersRecounted) {
+  const Map map = {
+      "##########",
+      "#P:o*.Y..#",
+      "#.b.O.o*.#",
+      "#*:%BL.Y.#",
+      "##########",
+  };
+  TestGame saved;
+  TForm1& form = *saved.form;
+  // Column by column: (1,3) diamond; (2,2) bomb; (3,1) stone; (4,1)
+  // diamond, (4,2) olive; (6,1) yellow, (6,2) stone; (7,2) diamond, (7,3)
+  // yellow.
+  build_board(form, map, {"1", "1", "0", "1", "6", "4", "1", "0", "2"});
+  TForm1::set_counter(form.Label4, 7);
+  TForm1::set_counter(form.Label14, 12);
+  form.level_number = 13;
+  const QStringList lines = saved_game_lines(form);
+
+  TestGame restored;
+  TForm1& back = *restored.form;
+  ASSERT_TRUE(build_from(back, split_saved_game_lines(saved_game_bytes(lines))));
+  EXPECT_EQ(back.grid, form.grid);
+  EXPECT_EQ(back.player_position(), form.player_position());
+  EXPECT_EQ(objects_of(back), objects_of(form));
+  EXPECT_EQ(back.Label4.caption, "7");
+  EXPECT_EQ(back.Label14.caption, "12");
+  EXPECT_EQ(back.external_levels, 0);
+  EXPECT_EQ(back.level_number, 13);
+  EXPECT_EQ(back.Label2.caption, "3");
+  EXPECT_EQ(back.Label10.caption, "2");
+  EXPECT_EQ(back.Label11.caption, "1");
+  EXPECT_TRUE(back.ListBox2.items.isEmpty());
+}
+
+TEST(SavedGameReader, OnlyExactCellCodesPaintAndTakeAnAttribute) {
+  // " 5" and "05" are no cell codes: each consumes its own line only, and
+  // its pixel keeps the colour of built-in level 1 (wall in column 0). A
+  // falling line of "2" counts as falling.
+  const QStringList lines =
+      file_of({" 5", "05", "5", "2", "0", "11", "3", "264", "6", "0", "10", "012", "7", "x"});
+  const std::optional<SavedGame> read = read_saved_game(lines);
+  ASSERT_TRUE(read);
+  const std::vector<int> painted(read->paint.begin(), read->paint.begin() + 9);
+  EXPECT_EQ(painted, (std::vector<int>{-1, -1, 5, 0, 11, 3, 6, 10, -1}));
+  EXPECT_EQ(read->attributes, (QStringList{"2", "264", "0", "x"}));
+
+  TestGame game;
+  TForm1& form = *game.form;
+  ASSERT_TRUE(build_from(form, lines));
+  EXPECT_EQ(board_map(form, 1, 11),
+            (Map{"#", "#", "o", ".", "L", "Y", "b", "B", "#", "*", "#"}));
+  EXPECT_EQ(form.stone_table.falling[form.stone_table.find({0, 60})], 1);
+  EXPECT_EQ(form.yellow_table.direction[form.yellow_table.find({0, 150})], heading_up);
+  EXPECT_EQ(form.diamond_table.falling[form.diamond_table.find({0, 270})], 1);
+}
+
+TEST(SavedGameReader, EveryLineEndAndANulByteAreUnderstood) {
+  struct Case {
+    QByteArray bytes;
+    QStringList lines;
+  };
+  const std::vector<Case> cases = {
+      {"1\r\n2\r\n", {"1", "2"}},
+      {"1\r2\n3", {"1", "2", "3"}},
+      {"1\n\r2\r\r\n", {"1", "", "2", ""}},
+      {QByteArray("1\r\n 2 \0003\r\n", 10), {"1", " 2 "}},
+      {QByteArray("\0001", 2), {}},
+      {"", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes.toHex().toStdString());
+    EXPECT_EQ(split_saved_game_lines(c.bytes), c.lines);
+  }
+}
+
+TEST(SavedGameReader, DamagedFilesAreRefusedWhole) {
+  TestGame game;
+  TForm1& form = *game.form;
+  build_board(form, {"###", "#Y#", "#P#", "###"}, {"6"});
+  const QStringList good = saved_game_lines(form);
+  ASSERT_TRUE(read_saved_game(good));
+  // Column 1 row 1 is the enemy: its heading is line 42.
+  ASSERT_EQ(good.mid(40, 4), (QStringList{"8", "3", "6", "1"}));
+
+  auto with = [&](qsizetype at, const QString& line) {
+    QStringList lines = good;
+    lines[at] = line;
+    return lines;
+  };
+  const qsizetype lives = good.size() - 4;
+  const qsizetype level = good.size() - 1;
+  struct Case {
+    const char* why;
+    QStringList lines;
+  };
+  const std::vector<Case> cases = {
+      {"nothing at all", {}},
+      {"ends inside the cells", good.mid(0, 1000)},
+      {"ends between an enemy and its heading", good.mid(0, 42)},
+      {"ends before the closing lines", good.mid(0, lives)},
+      {"ends before the level number", good.mid(0, level)},
+      {"lives with a blank", with(lives, "3 ")},
+      {"lives empty", with(lives, "")},
+      {"lives with a plus", with(lives, "+3")},
+      {"bombs not a number", with(lives + 1, "five")},
+      {"bombs beyond 32 bits", with(lives + 1, "2147483648")},
+      {"level with a fraction", with(level, "1.0")},
+      {"level zero", with(level, "0")},
+      {"level past the built-in ones", with(level, "21")},
+      {"heading not a number", with(42, "up")},
+      {"heading of no direction", with(42, "5")},
+      {"heading whose low byte is none", with(42, "-120")},
+      {"heading minus alone", with(42, "-")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    EXPECT_FALSE(read_saved_game(c.lines));
+  }
+
+  // A NUL byte ends the file where it stands.
+  QByteArray bytes = saved_game_bytes(good);
+  bytes[bytes.size() / 2] = '\0';
+  EXPECT_FALSE(read_saved_game(QByteArrayView(bytes)));
+}
+
+TEST(SavedGameReader, ClosingLinesAcceptEveryIntegerAndEveryExternalLevel) {
+  struct Case {
+    QStringList closing;
+    std::uint8_t external_levels;
+    std::int32_t level_number;
+  };
+  const std::vector<Case> cases = {
+      {{"-2147483648", "2147483647", "0", "20"}, 0, 20},
+      {{"007", "-0", "1", "21"}, 1, 21},
+      {{"3", "5", "1", "2147483647"}, 1, 2147483647},
+      {{"3", "5", "yes", "1"}, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.closing.join(' ').toStdString());
+    const std::optional<SavedGame> read = read_saved_game(file_of({}, c.closing + QStringList{"more"}));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->lives, c.closing[0]);
+    EXPECT_EQ(read->bombs, c.closing[1]);
+    EXPECT_EQ(read->external_levels, c.external_levels);
+    EXPECT_EQ(read->level_number, c.level_number);
+  }
+  EXPECT_FALSE(read_saved_game(file_of({}, {"3", "5", "1", "0"})));
+}
+
+TEST(SavedGameNames, DvsIsAppendedUnlessTheNameEndsInIt) {
+  const std::vector<std::pair<QString, QString>> cases = {
+      {"Game", "Game.dvs"},
+      {"Game.DVS", "Game.DVS"},
+      {"game.dvs.old", "game.dvs.old.dvs"},
+      {"game.", "game..dvs"},
+      {".dvs", ".dvs"},
+  };
+  for (const auto& [typed, written] : cases) EXPECT_EQ(saved_game_file_name(typed), written);
+}
+
+TEST(SavedGameNames, OnlyNamesInsideTheSaveFolderAreWritten) {
+  const std::vector<std::pair<QString, bool>> cases = {
+      {"Game", true},
+      {"Игра 2", true},
+      {".hidden", true},
+      {QString(251, u'a'), true},
+      {QString(252, u'a'), false},
+      {"../x", false},
+      {"a/b", false},
+      {"a\\b", false},
+      {".", false},
+      {"..", false},
+      {"", false},
+      {"tab\there", false},
+      {QString("nul") + QChar(0) + "x", false},
+      {QString("c1") + QChar(0x85), false},
+      {QString(QChar(0xd800)), false},
+  };
+  for (const auto& [typed, safe] : cases) {
+    SCOPED_TRACE(typed.toStdString());
+    EXPECT_EQ(is_safe_save_name(typed), safe);
+  }
+}
+
+TEST(SavedGameFile, AFailedWriteLeavesTheOldFileAsItWas) {
+  QTemporaryDir folder;
+  const QString path = folder.filePath("Game.dvs");
+  ASSERT_TRUE(write_saved_game_file(path, "old\r\n"));
+
+  // A file size limit makes the write itself fail part way, as a full disk
+  // would.
+  rlimit old_limit{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+  const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = old_limit;
+  small.rlim_cur = 64;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const bool written = write_saved_game_file(path, QByteArray(10000, '8'));
+  setrlimit(RLIMIT_FSIZE, &old_limit);
+  std::signal(SIGXFSZ, old_handler);
+
+  EXPECT_FALSE(written);
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), "old\r\n");
+  EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Game.dvs"});
+}
+
+}  // namespace
+}  // namespace delvaro
