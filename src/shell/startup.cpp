@@ -39,7 +39,7 @@ QImage decode_title_jpeg(const unsigned char* data, std::size_t size, QSize expe
   if (picture.isNull()) return {};
   if (tjDecompress2(decoder.get(), data, static_cast<unsigned long>(size), picture.bits(), width,
                     static_cast<int>(picture.bytesPerLine()), height, TJPF_RGB,
-                    TJFLAG_ACCURATEDCT) != 0)
+                    TJFLAG_ACCURATEDCT | TJFLAG_STOPONWARNING) != 0)
     return {};
   return picture.convertToFormat(QImage::Format_RGB32);
 }
