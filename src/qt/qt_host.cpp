@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "qt/dialog_view.h"
 #include "qt/game_view.h"
 #include "world/texts.h"
 
@@ -31,7 +32,8 @@ QtHost::QtHost()
     : run_box([](QMessageBox& box) {
         box.exec();
         return box.clickedButton();
-      }) {}
+      }),
+      run_dialog([this](TForm2& dialog) { exec_save_dialog(dialog, view_); }) {}
 
 QtHost::~QtHost() {
   if (cursor_hidden_) QGuiApplication::restoreOverrideCursor();

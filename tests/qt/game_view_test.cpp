@@ -1,0 +1,267 @@
+#include "qt/game_view.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFontInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <string>
+#include <vector>
+
+#include "qt/key_mapping.h"
+#include "qt/qt_host.h"
+#include "support/board_map.h"
+
+namespace delvaro {
+namespace {
+
+using testing::build_board;
+
+// The game window on the offscreen screen, whatever its size. Boxes are
+// answered here instead of by a modal loop.
+struct Screen {
+  Screen() {
+    host.run_box = [this](QMessageBox& box) -> QAbstractButton* {
+      Box seen{box.windowTitle(), box.text(), box.icon(), {}, {}, {}};
+      for (QAbstractButton* button : box.buttons()) seen.buttons << button->text();
+      if (box.defaultButton()) seen.default_button = box.defaultButton()->text();
+      if (box.escapeButton()) seen.escape_button = box.escapeButton()->text();
+      boxes.push_back(seen);
+      const QList<QAbstractButton*> buttons = box.buttons();
+      const int pick = answers.empty() ? 0 : answers.front();
+      if (!answers.empty()) answers.erase(answers.begin());
+      return pick < buttons.size() ? buttons[pick] : nullptr;
+    };
+    form.FormCreate();
+    view.on_paint = [this](const QRegion& region) { painted += region; };
+  }
+  // Shows the window and lets its first, whole paint happen.
+  void show() {
+    view.show();
+    settle();
+  }
+  void settle() {
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  }
+  QRegion paint_after(const std::function<void()>& event) {
+    settle();
+    painted = QRegion();
+    event();
+    settle();
+    return painted;
+  }
+  QRect cell_on_screen(int column, int row) const {
+    return QRect(form.Image1.left + column * cell_size, form.Image1.top + row * cell_size,
+                 cell_size, cell_size);
+  }
+
+  struct Box {
+    QString title, text;
+    QMessageBox::Icon icon;
+    QStringList buttons;
+    QString default_button;  // the button Enter presses
+    QString escape_button;   // the button Esc presses
+  };
+  QtHost host;
+  TForm1 form{host};
+  GameView view{form, host};
+  std::vector<Box> boxes;
+  std::vector<int> answers;  // index of the button each box is closed with
+  QRegion painted;
+};
+
+TEST(KeyMapping, QtKeysBecomeTheGamesKeyCodes) {
+  struct Case {
+    int qt_key;
+    int code;
+  };
+  for (const Case& c : {Case{Qt::Key_Left, 37}, Case{Qt::Key_Up, 38}, Case{Qt::Key_Right, 39},
+                        Case{Qt::Key_Down, 40}, Case{Qt::Key_Return, 13}, Case{Qt::Key_Enter, 13},
+                        Case{Qt::Key_Escape, 27}, Case{Qt::Key_Pause, 19}, Case{Qt::Key_F1, 112},
+                        Case{Qt::Key_F2, 113}, Case{Qt::Key_F3, 114}, Case{Qt::Key_F4, 115},
+                        Case{Qt::Key_A, 65}, Case{Qt::Key_7, 55}})
+    EXPECT_EQ(virtual_key(c.qt_key), c.code) << c.qt_key;
+  EXPECT_EQ(virtual_key(Qt::Key_VolumeUp), std::nullopt);
+
+  const ShiftState all = shift_state(Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+  EXPECT_TRUE(all.shift && all.ctrl && all.alt);
+  const ShiftState ctrl = shift_state(Qt::ControlModifier | Qt::KeypadModifier);
+  EXPECT_TRUE(!ctrl.shift && ctrl.ctrl && !ctrl.alt);
+}
+
+TEST(GameView, KeysReachTheGameWithTheirModifiers) {
+  Screen screen;
+  screen.show();
+  screen.form.image2.visible = false;
+  screen.form.Panel1.visible = true;
+  build_board(screen.form, {"#####", "#P:.#", "#####"});
+  // Ctrl+Right lays a bomb in the earth beside the player, who stays put.
+  screen.view.press_key(Qt::Key_Right, Qt::ControlModifier);
+  EXPECT_EQ(screen.form.cell(2, 1), bomb);
+  EXPECT_EQ(screen.form.player_x, 30);
+
+  screen.answers = {1};  // No
+  screen.view.press_key(Qt::Key_Escape, Qt::NoModifier);
+  ASSERT_EQ(screen.boxes.size(), 1u);
+  EXPECT_EQ(screen.boxes[0].text, "Do you want to close the game?");
+}
+
+TEST(GameView, EveryCloseIsRefusedUntilTheQuitQuestionIsAnsweredYes) {
+  Screen screen;
+  screen.show();
+  ASSERT_TRUE(screen.view.isVisible());
+  EXPECT_FALSE(screen.view.close());
+  // Alt+F4 is a request to close, not the load key.
+  screen.view.press_key(Qt::Key_F4, Qt::AltModifier);
+  EXPECT_TRUE(screen.view.isVisible());
+  EXPECT_TRUE(screen.boxes.empty());
+  EXPECT_FALSE(screen.form.Timer1.enabled());
+
+  screen.answers = {0};  // Yes
+  screen.view.press_key(Qt::Key_Escape, Qt::NoModifier);
+  EXPECT_EQ(screen.form.can_close, 1);
+  EXPECT_TRUE(screen.view.close());
+  EXPECT_FALSE(screen.view.isVisible());
+}
+
+TEST(GameView, ATickRepaintsOnlyTheCellsItChanged) {
+  Screen screen;
+  screen.show();
+  screen.form.image2.visible = false;
+  screen.form.Panel1.visible = true;
+  // The stone falls one cell; nothing else on the board changes.
+  build_board(screen.form, {"######", "#Po..#", "#:...#", "#:...#", "######"});
+  screen.paint_after([&] { screen.view.flush(); });
+
+  const QRegion painted = screen.paint_after([&] { screen.view.tick(); });
+  ASSERT_EQ(screen.form.cell(2, 2), stone);
+  const QRegion expected = QRegion(screen.cell_on_screen(2, 1)) + screen.cell_on_screen(2, 2);
+  EXPECT_EQ(painted, expected);
+
+  // A tick that changes nothing paints nothing.
+  build_board(screen.form, {"####", "#P.#", "####"});
+  screen.paint_after([&] { screen.view.flush(); });
+  EXPECT_TRUE(screen.paint_after([&] { screen.view.tick(); }).isEmpty());
+}
+
+TEST(GameView, AChangedControlOrAMovedBoardRepaintsWhatItCovers) {
+  Screen screen;
+  screen.show();
+  screen.form.image2.visible = false;
+  screen.form.Panel1.visible = true;
+  build_board(screen.form, {"####", "#P.#", "####"});
+  screen.paint_after([&] { screen.view.flush(); });
+
+  TForm1::set_counter(screen.form.Label2, 7);
+  EXPECT_EQ(screen.view.flush(), QRegion(screen.view.area_of(screen.form.Label2)));
+
+  // The board moves: where it was and where it is now.
+  const QRect before = screen.view.area_of(screen.form.Image1);
+  screen.form.Image1.left -= 210;
+  const QRect after = screen.view.area_of(screen.form.Image1);
+  EXPECT_EQ(screen.view.flush(), (QRegion(before) + after) & screen.view.rect());
+
+  // Nothing changed, nothing to paint.
+  EXPECT_TRUE(screen.view.flush().isEmpty());
+}
+
+TEST(GameView, ControlsAskedToRepaintAtOncePaintBeforeTheCallReturns) {
+  Screen screen;
+  screen.show();
+  screen.form.show_progress(Text::loading);
+  // show_progress asked for Label7 and Label9 to be repainted at once.
+  screen.settle();
+  screen.painted = QRegion();
+  screen.form.set_progress(30);
+  EXPECT_EQ(screen.painted, QRegion(screen.view.area_of(screen.form.Gauge1)));
+}
+
+TEST(GameView, TheRealTimerFollowsTimer1) {
+  Screen screen;
+  EXPECT_FALSE(screen.view.tick_timer().isActive());
+  screen.form.Timer1.set_enabled(true);
+  EXPECT_TRUE(screen.view.tick_timer().isActive());
+  EXPECT_EQ(screen.view.tick_timer().interval(), 150);
+  screen.form.Timer1.set_enabled(false);
+  EXPECT_FALSE(screen.view.tick_timer().isActive());
+}
+
+TEST(GameView, StatusPanelShowsTheCountersInTheirColours) {
+  Screen screen;
+  screen.show();
+  screen.answers = {0};  // Yes to a new game
+  screen.view.press_key(Qt::Key_Return, Qt::NoModifier);
+  ASSERT_TRUE(screen.form.Panel1.visible);
+  const QImage shot = screen.view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  auto has_colour = [&shot](const QRect& area, QColor colour) {
+    for (int y = area.top(); y <= area.bottom(); ++y)
+      for (int x = area.left(); x <= area.right(); ++x)
+        if (shot.pixelColor(x, y) == colour) return true;
+    return false;
+  };
+  const TForm1& form = screen.form;
+  EXPECT_TRUE(has_colour(screen.view.area_of(form.Label4), QColor(0, 255, 0)));
+  EXPECT_TRUE(has_colour(screen.view.area_of(form.Label14), QColor(0, 255, 0)));
+  EXPECT_TRUE(has_colour(screen.view.area_of(form.Label2), QColor(0, 255, 255)));
+  EXPECT_TRUE(has_colour(screen.view.area_of(form.Label10), QColor(255, 255, 0)));
+  EXPECT_TRUE(has_colour(screen.view.area_of(form.Label11), QColor(128, 128, 0)));
+  EXPECT_TRUE(has_colour(screen.view.area_of(form.Label7), QColor(255, 255, 255)));
+  // The board lies under the panel at its place.
+  const QRect board_cell = screen.cell_on_screen(14, 3);
+  EXPECT_EQ(shot.copy(board_cell), form.Image1.image.copy(14 * 30, 3 * 30, 30, 30));
+}
+
+TEST(QtHost, BoxesAreCaptionedAndLabelledInTheLanguageOfTheText) {
+  for (bool russian : {false, true}) {
+    Screen screen;
+    screen.answers = {0, 1, 0};
+    EXPECT_TRUE(screen.host.ask("first line\r\nsecond", russian));
+    EXPECT_FALSE(screen.host.ask("again?", russian));
+    screen.host.show_message("notice", russian);
+    ASSERT_EQ(screen.boxes.size(), 3u);
+
+    const Screen::Box& question = screen.boxes[0];
+    EXPECT_EQ(question.title, "Delvaro");
+    EXPECT_EQ(question.text, "first line\nsecond");
+    EXPECT_EQ(question.icon, QMessageBox::Question);
+    EXPECT_EQ(question.buttons, russian ? QStringList({"Да", "Нет"}) : QStringList({"Yes", "No"}));
+    EXPECT_EQ(question.default_button, question.buttons[0]);
+    EXPECT_EQ(question.escape_button, question.buttons[1]);
+
+    const Screen::Box& notice = screen.boxes[2];
+    EXPECT_EQ(notice.icon, QMessageBox::Information);
+    EXPECT_EQ(notice.buttons, QStringList{"OK"});
+    EXPECT_EQ(notice.escape_button, "OK");
+  }
+}
+
+TEST(QtHost, LabelsAreSetInDejaVuSansBold) {
+  const QFontInfo info(label_font(11));
+  EXPECT_EQ(info.family(), "DejaVu Sans");
+  EXPECT_TRUE(info.bold());
+  EXPECT_EQ(info.pixelSize(), 11);
+  QtHost host;
+  EXPECT_GT(host.text_width("Level 10", 11), host.text_width("Level 1", 11));
+}
+
+TEST(QtHost, CursorIsHiddenForTheGameAndShownForTheDialog) {
+  Screen screen;  // created the game window, which hides the cursor
+  ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::BlankCursor);
+  screen.host.set_cursor_visible(true);
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  screen.host.set_cursor_visible(true);
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  screen.host.set_cursor_visible(false);
+  EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::BlankCursor);
+}
+
+TEST(QtHost, ProgramFolderIsTheExecutablesFolder) {
+  QtHost host;
+  EXPECT_EQ(host.program_folder(), QCoreApplication::applicationDirPath() + "/");
+}
+
+}  // namespace
+}  // namespace delvaro
