@@ -88,7 +88,9 @@ Map map_from(std::initializer_list<const char*> lines) {
   return Map(lines.begin(), lines.end());
 }
 
-int map_width(const Map& map) { return map.empty() ? 0 : static_cast<int>(map[0].size()); }
+int map_width(const Map& map) {
+  return map.empty() ? 0 : static_cast<int>(map[0].size());
+}
 
 bool inside(const Map& map, int x, int y) {
   return y >= 0 && y < static_cast<int>(map.size()) && x >= 0 && x < map_width(map);
@@ -97,9 +99,15 @@ bool inside(const Map& map, int x, int y) {
 bool walkable(char c) {  // the player walks, digs or collects these
   return c == '.' || c == ':' || c == '*' || c == 'L' || c == 'B';
 }
-bool enemy(char c) { return c == 'Y' || c == 'O'; }
-bool droppable(char c) { return c == 'o' || c == '*' || c == 'b'; }
-bool blastable(char c) { return c == 'o' || c == 'b' || c == '%'; }
+bool enemy(char c) {
+  return c == 'Y' || c == 'O';
+}
+bool droppable(char c) {
+  return c == 'o' || c == '*' || c == 'b';
+}
+bool blastable(char c) {
+  return c == 'o' || c == 'b' || c == '%';
+}
 
 const int step_x[4] = {1, -1, 0, 0};
 const int step_y[4] = {0, 0, 1, -1};
@@ -285,10 +293,9 @@ std::uint32_t le(const std::vector<unsigned char>& b, std::size_t at, int bytes)
 
 char cell_of_colour(int r, int g, int b) {
   static const std::map<std::array<int, 3>, char> table = {
-      {{0, 0, 0}, '.'},       {{0, 255, 0}, 'P'},       {{128, 0, 0}, ':'},
-      {{255, 255, 0}, 'Y'},   {{128, 128, 0}, 'O'},     {{128, 128, 128}, 'o'},
-      {{0, 128, 128}, 'b'},   {{0, 0, 255}, '*'},       {{255, 0, 0}, '#'},
-      {{255, 0, 255}, '%'},   {{192, 192, 192}, 'B'},   {{255, 255, 255}, 'L'}};
+      {{0, 0, 0}, '.'},     {{0, 255, 0}, 'P'},     {{128, 0, 0}, ':'},     {{255, 255, 0}, 'Y'},
+      {{128, 128, 0}, 'O'}, {{128, 128, 128}, 'o'}, {{0, 128, 128}, 'b'},   {{0, 0, 255}, '*'},
+      {{255, 0, 0}, '#'},   {{255, 0, 255}, '%'},   {{192, 192, 192}, 'B'}, {{255, 255, 255}, 'L'}};
   auto it = table.find({r, g, b});
   return it == table.end() ? '?' : it->second;
 }
