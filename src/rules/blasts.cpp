@@ -18,8 +18,8 @@ struct Step {
 // The centre first, then the eight neighbours clockwise on the screen from
 // the lower left. The order matters: the first diamond or player met ends
 // the blast, and the cause of that cell is the one the player is told.
-constexpr std::array<Step, 9> block_order{{
-    {0, 0}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}}};
+constexpr std::array<Step, 9> block_order{
+    {{0, 0}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}}};
 
 }  // namespace
 

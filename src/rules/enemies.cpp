@@ -18,31 +18,46 @@ struct Bearing {
 
 std::optional<Bearing> bearing(std::uint8_t heading) {
   switch (heading) {
-    case heading_down: return Bearing{0, 1, 0};
-    case heading_right: return Bearing{1, 0, 30};
-    case heading_up: return Bearing{0, -1, 60};
-    case heading_left: return Bearing{-1, 0, 90};
-    default: return std::nullopt;
+    case heading_down:
+      return Bearing{0, 1, 0};
+    case heading_right:
+      return Bearing{1, 0, 30};
+    case heading_up:
+      return Bearing{0, -1, 60};
+    case heading_left:
+      return Bearing{-1, 0, 90};
+    default:
+      return std::nullopt;
   }
 }
 
 std::uint8_t turned_right(std::uint8_t heading) {
   switch (heading) {
-    case heading_down: return heading_left;
-    case heading_left: return heading_up;
-    case heading_up: return heading_right;
-    case heading_right: return heading_down;
-    default: return heading;
+    case heading_down:
+      return heading_left;
+    case heading_left:
+      return heading_up;
+    case heading_up:
+      return heading_right;
+    case heading_right:
+      return heading_down;
+    default:
+      return heading;
   }
 }
 
 std::uint8_t turned_left(std::uint8_t heading) {
   switch (heading) {
-    case heading_down: return heading_right;
-    case heading_right: return heading_up;
-    case heading_up: return heading_left;
-    case heading_left: return heading_down;
-    default: return heading;
+    case heading_down:
+      return heading_right;
+    case heading_right:
+      return heading_up;
+    case heading_up:
+      return heading_left;
+    case heading_left:
+      return heading_down;
+    default:
+      return heading;
   }
 }
 
@@ -100,8 +115,12 @@ Flow enemy_pass(TForm1& form, const EnemyKind& kind) {
 
 }  // namespace
 
-Flow yellow_pass(TForm1& form) { return enemy_pass(form, yellow); }
+Flow yellow_pass(TForm1& form) {
+  return enemy_pass(form, yellow);
+}
 
-Flow olive_pass(TForm1& form) { return enemy_pass(form, olive); }
+Flow olive_pass(TForm1& form) {
+  return enemy_pass(form, olive);
+}
 
 }  // namespace delvaro

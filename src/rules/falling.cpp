@@ -9,7 +9,9 @@ namespace {
 
 // Stones, bombs, diamonds and walls are round or hard enough for an object
 // resting on them to slide off sideways; earth, brick and the rest hold it.
-bool supports(Cell code) { return code == stone || code == bomb || code == diamond || code == wall; }
+bool supports(Cell code) {
+  return code == stone || code == bomb || code == diamond || code == wall;
+}
 
 // The one move of every falling or rolling object. The board_rect keeps the
 // destination, and the object is drawn with whatever sprite its pass chose.
@@ -72,7 +74,8 @@ Flow falling_pass(TForm1& form, const Faller& kind) {
     const Position at = table.pos[slot];
     const Position below_at = offset(at, 0, 1);
     const Cell below = form.cell_at(below_at);
-    const bool falls = below == empty || (table.falling[slot] == 1 && yields_to_moving_object(below));
+    const bool falls =
+        below == empty || (table.falling[slot] == 1 && yields_to_moving_object(below));
     if (!falls) {
       roll(form, table, slot, kind.code);
       return Flow::go_on;
@@ -121,8 +124,12 @@ void bomb_pass(TForm1& form) {
   });
 }
 
-Flow diamond_pass(TForm1& form) { return falling_pass(form, diamonds); }
+Flow diamond_pass(TForm1& form) {
+  return falling_pass(form, diamonds);
+}
 
-Flow stone_pass(TForm1& form) { return falling_pass(form, stones); }
+Flow stone_pass(TForm1& form) {
+  return falling_pass(form, stones);
+}
 
 }  // namespace delvaro

@@ -111,7 +111,8 @@ TEST(Blasts, FirstDiamondOrPlayerInTheBlockOrderStopsTheBlastAndNamesTheCause) {
     SCOPED_TRACE(c.what);
     Board board;
     board.build(c.map, c.marks);
-    TForm1::set_counter(board.f.Label4, 1);  // the game ends and the board stays as the blast left it
+    TForm1::set_counter(board.f.Label4,
+                        1);  // the game ends and the board stays as the blast left it
 
     board.f.Timer1Timer();
 

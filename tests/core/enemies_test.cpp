@@ -23,10 +23,10 @@ QStringList attributes_of(const Map& map, const Map& marks) {
     for (int row = 0; row < static_cast<int>(map.size()); ++row) {
       if (column >= static_cast<int>(map[row].size())) continue;
       const char c = map[row][column];
-      const char mark = row < static_cast<int>(marks.size()) &&
-                                column < static_cast<int>(marks[row].size())
-                            ? marks[row][column]
-                            : ' ';
+      const char mark =
+          row < static_cast<int>(marks.size()) && column < static_cast<int>(marks[row].size())
+              ? marks[row][column]
+              : ' ';
       if (c == 'o' || c == 'b' || c == '*') lines << QString("0");
       if (c == 'Y' || c == 'O') lines << (std::isdigit(mark) ? QString(QChar(mark)) : "8");
     }
@@ -88,8 +88,9 @@ TEST(Enemies, EnemyWalksAheadOrTurnsToItsOwnSideWhenBlocked) {
                      (blocked ? " blocked" : " free"));
         Board board;
         const char n = blocked ? ':' : '.';
-        const Map map = {"#####", std::string("#.") + n + ".#", std::string("#") + n + "E" + n + "#",
-                         std::string("#.") + n + ".#", "#####"};
+        const Map map = {"#####", std::string("#.") + n + ".#",
+                         std::string("#") + n + "E" + n + "#", std::string("#.") + n + ".#",
+                         "#####"};
         Map with_enemy = map;
         with_enemy[2] = replaced(map[2], 'E', kind.symbol);
         board.build(with_enemy, {"", "", "  " + std::to_string(h.heading)});
@@ -142,9 +143,9 @@ TEST(Enemies, EnemyAtTheFootOfAShaftWalksBackOnTheThirdTick) {
   for (const ShaftCase& c : cases) {
     SCOPED_TRACE(std::string(1, c.kind.symbol));
     Board board;
-    board.build({"#####", "#:.:#", std::string("#:") + c.kind.symbol + ":#", "#:.:#", "#:::#",
-                 "#####"},
-                {"", "", "  2"});
+    board.build(
+        {"#####", "#:.:#", std::string("#:") + c.kind.symbol + ":#", "#:.:#", "#:::#", "#####"},
+        {"", "", "  2"});
     EnemyTable& table = board.f.*c.kind.table;
     for (std::size_t tick = 0; tick < c.headings.size(); ++tick) {
       board.f.Timer1Timer();
@@ -160,7 +161,8 @@ TEST(Enemies, EnclosedEnemyTurnsForEverFacingEachBlockedWayInTurn) {
     const Kind& kind;
     std::vector<int> tried;  // the heading faced in each tick
   };
-  for (const Case& c : {Case{yellow, {8, 6, 2, 4, 8, 6, 2, 4}}, Case{olive, {8, 4, 2, 6, 8, 4, 2, 6}}}) {
+  for (const Case& c :
+       {Case{yellow, {8, 6, 2, 4, 8, 6, 2, 4}}, Case{olive, {8, 4, 2, 6, 8, 4, 2, 6}}}) {
     SCOPED_TRACE(std::string(1, c.kind.symbol));
     Board board;
     board.build({"#####", "#:::#", std::string("#:") + c.kind.symbol + ":#", "#:::#", "#####"});
@@ -190,8 +192,10 @@ TEST(Enemies, PlayerIsCaughtOnlyStraightAhead) {
     bool caught;
   };
   // The enemy at (2, 2) heads up.
-  const std::vector<Place> places = {{"ahead", 2, 1, true},   {"left", 1, 2, false},
-                                     {"right", 3, 2, false},  {"behind", 2, 3, false},
+  const std::vector<Place> places = {{"ahead", 2, 1, true},
+                                     {"left", 1, 2, false},
+                                     {"right", 3, 2, false},
+                                     {"behind", 2, 3, false},
                                      {"diagonal", 1, 1, false}};
   for (const Kind& kind : {yellow, olive}) {
     for (const Place& p : places) {

@@ -64,10 +64,14 @@ struct Kind {
   Cause crushes_player;
 };
 
-const Kind diamonds{'*', &TForm1::diamond_table, diamond_pass, sprite::diamond,
-                    sprite::diamond_in_flames, Cause::diamond_fell_on_head};
-const Kind stones{'o', &TForm1::stone_table, stone_pass, sprite::stone, sprite::stone_in_flames,
-                  Cause::stone_fell_on_head};
+const Kind diamonds{'*',
+                    &TForm1::diamond_table,
+                    diamond_pass,
+                    sprite::diamond,
+                    sprite::diamond_in_flames,
+                    Cause::diamond_fell_on_head};
+const Kind stones{'o',           &TForm1::stone_table,    stone_pass,
+                  sprite::stone, sprite::stone_in_flames, Cause::stone_fell_on_head};
 
 std::string with_kind(std::string row, char symbol) {
   for (char& c : row)
@@ -79,10 +83,10 @@ std::string with_kind(std::string row, char symbol) {
 struct FallCase {
   char below;
   bool falling;
-  Map after;         // rows 1 to 3
-  int falling_after; // the object's flag afterwards; -1: it has left its table
-  bool crushes;      // drawn in flames where it lands
-  bool sets_off;     // a blast queued at the cell below
+  Map after;          // rows 1 to 3
+  int falling_after;  // the object's flag afterwards; -1: it has left its table
+  bool crushes;       // drawn in flames where it lands
+  bool sets_off;      // a blast queued at the cell below
   bool lands_on_head;
 };
 
@@ -161,7 +165,8 @@ TEST(FallingObjects, DiamondsAndStonesFollowTheDecisionTableOfTheCellBelow) {
       } else {
         EXPECT_TRUE(board.boxes().isEmpty());
       }
-      EXPECT_EQ(TForm1::counter(board.f.Label4), c.lands_on_head ? 0 : 1);  // extra lives are not collected
+      EXPECT_EQ(TForm1::counter(board.f.Label4),
+                c.lands_on_head ? 0 : 1);  // extra lives are not collected
     }
   }
 }
@@ -187,7 +192,9 @@ TEST(FallingObjects, BombsFallIntoEmptinessAndGoOffOnAnythingElseWhileMoving) {
       }
       EXPECT_EQ(board.rows(5, 5), expected);
       const bool moved = below == '.' || (!falling && supported);
-      const Position bomb_at = below == '.' ? Board::at(2, 2) : moved ? Board::at(3, 1) : Board::at(2, 1);
+      const Position bomb_at = below == '.' ? Board::at(2, 2)
+                               : moved      ? Board::at(3, 1)
+                                            : Board::at(2, 1);
       const int slot = board.f.bomb_table.find(bomb_at);
       ASSERT_NE(slot, SlotTable::none);
       EXPECT_EQ(board.f.bomb_table.falling[slot], moved || falling ? 1 : 0);
@@ -253,11 +260,14 @@ TEST(FallingObjects, BombDroppedIntoAShaftExplodesInTheTickItLands) {
   Board board;
   board.build({"#######", "##:b:##", "##:.:##", "##:.:##", "##:::##", "#######"});
   board.f.Timer1Timer();
-  EXPECT_EQ(board.rows(7, 6), (Map{"#######", "##:.:##", "##:b:##", "##:.:##", "##:::##", "#######"}));
+  EXPECT_EQ(board.rows(7, 6),
+            (Map{"#######", "##:.:##", "##:b:##", "##:.:##", "##:::##", "#######"}));
   board.f.Timer1Timer();
-  EXPECT_EQ(board.rows(7, 6), (Map{"#######", "##:.:##", "##:.:##", "##:b:##", "##:::##", "#######"}));
+  EXPECT_EQ(board.rows(7, 6),
+            (Map{"#######", "##:.:##", "##:.:##", "##:b:##", "##:::##", "#######"}));
   board.f.Timer1Timer();
-  EXPECT_EQ(board.rows(7, 6), (Map{"#######", "##:.:##", "##...##", "##...##", "##...##", "#######"}));
+  EXPECT_EQ(board.rows(7, 6),
+            (Map{"#######", "##:.:##", "##...##", "##...##", "##...##", "#######"}));
   EXPECT_EQ(board.f.bomb_table.live_count(), 0);
   EXPECT_EQ(board.f.blast_queue_a.live_count() + board.f.blast_queue_b.live_count(), 0);
   EXPECT_TRUE(board.shows(3, 3, sprite::debris));

@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "support/board_map.h"
+
+namespace delvaro {
+namespace {
+
+using testing::board_map;
+using testing::build_board;
+using testing::TestGame;
+using Map = std::vector<std::string>;
+
+// The attribute lines of a board in the level start's scan order: a '1' in
+// `marks` over a bomb, diamond or stone sets it falling, a digit over an
+// enemy is its heading.
+QStringList attributes_of(const Map& map, const Map& marks) {
+  QStringList lines;
+  for (int column = 0; column < columns; ++column)
+    for (int row = 0; row < static_cast<int>(map.size()); ++row) {
+      if (column >= static_cast<int>(map[row].size())) continue;
+      const char c = map[row][column];
+      const char mark =
+          row < static_cast<int>(marks.size()) && column < static_cast<int>(marks[row].size())
+              ? marks[row][column]
+              : ' ';
+      if (c == 'o' || c == 'b' || c == '*') lines << QString(mark == '1' ? "1" : "0");
+      if (c == 'Y' || c == 'O') lines << (std::isdigit(mark) ? QString(QChar(mark)) : "8");
+    }
+  return lines;
+}
+
+struct Board : TestGame {
+  TForm1& f = *form;
+  // A map without a player gets one walled in far from the action.
+  void build(Map map, const Map& marks = {}) {
+    bool has_player = false;
+    for (const std::string& row : map) has_player |= row.find('P') != std::string::npos;
+    if (!has_player) {
+      map.resize(delvaro::rows - 1);
+      map.back() = std::string(delvaro::columns - 2, '#') + "P";
+    }
+    build_board(f, map, attributes_of(map, marks));
+  }
+  Map rows(int width, int height) const { return board_map(f, width, height); }
+  bool shows(int column, int row, QPoint sprite) const {
+    return f.Image1.image.copy(column * cell_size, row * cell_size, cell_size, cell_size) ==
+           f.Image3.image.copy(sprite.x(), sprite.y(), cell_size, cell_size);
+  }
+};
+
+TEST(Tick, LevelEndedMidTickSkipsEverythingAfterIt) {
+  struct Case {
+    const char* what;
+    Map map;
+    Map marks;
+    bool last_level;  // else the last life
+    QString box;
+    Map after;
+  };
+  const std::vector<Case> cases = {
+      {"a stone crushes the last enemy: no later stone, blast or flip",
+       {"########", "#o..b.o#", "#Y..:..#", "#:::::.#", "########"},
+       {"", " 1  1"},
+       true,
+       text(Text::all_levels_passed, false),
+       {"########", "#o..b.o#", "#Y..:..#", "#:::::.#", "########"}},
+      {"a diamond lands on the player: no stone pass, no enemies",
+       {"#######", "#*.o.Y#", "#P....#", "#:::::#", "#######"},
+       {"", " 1   2"},
+       false,
+       cause_text(Cause::diamond_fell_on_head, false, false),
+       {"#######", "#*.o.Y#", "#P....#", "#:::::#", "#######"}},
+      {"a blast reaches the player: no enemies",
+       {"#######", "#b...Y#", "#P....#", "#:::::#", "#######"},
+       {"", " 1   2"},
+       false,
+       cause_text(Cause::blast_killed_player, false, false),
+       {"#######", "#....Y#", "#P....#", "#:::::#", "#######"}},
+      {"a yellow enemy catches the player: no olive pass",
+       {"#######", "#P...O#", "#Y....#", "#:::::#", "#######"},
+       {"", "     2"},
+       false,
+       cause_text(Cause::caught_by_enemy, false, false),
+       {"#######", "#P...O#", "#Y....#", "#:::::#", "#######"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Board board;
+    board.build(c.map, c.marks);
+    if (c.last_level)
+      board.f.level_number = 20;
+    else
+      TForm1::set_counter(board.f.Label4, 1);
+
+    board.f.Timer1Timer();
+
+    EXPECT_EQ(board.host->box_texts(), QStringList{c.box});
+    EXPECT_EQ(board.rows(static_cast<int>(c.map[0].size()), static_cast<int>(c.map.size())),
+              c.after);
+    EXPECT_EQ(board.f.blast_phase, 1);
+    EXPECT_EQ(board.f.halted, 1);
+    EXPECT_FALSE(board.f.Timer1.enabled());
+  }
+}
+
+TEST(Tick, GravityActsBeforeTheDelayedBlastOfAChain) {
+  Board board;
+  // The first bomb's blast empties the earth under the stone and sets off
+  // the second bomb for the next tick; by then the stone has fallen into
+  // the second blast's reach.
+  board.build({"######", "#..o.#", "#..:.#", "#.bb.#", "#::::#", "######"}, {"", "", "", "  1"});
+  board.f.Timer1Timer();
+  EXPECT_EQ(board.rows(6, 6), (Map{"######", "#..o.#", "#....#", "#....#", "#...:#", "######"}));
+  board.f.Timer1Timer();
+  EXPECT_EQ(board.rows(6, 6), (Map{"######", "#....#", "#....#", "#....#", "#....#", "######"}));
+  EXPECT_EQ(board.f.stone_table.live_count(), 0);
+}
+
+TEST(Tick, EnemyKilledByGravityOrBlastEarlierInTheTickCatchesNoOne) {
+  const std::vector<Map> boards = {
+      // A falling stone lands on the enemy facing the player.
+      {"#####", "#o..####*", "#YP.#", "#:::#", "#####"},
+      // A falling bomb goes off next to the enemy facing the player.
+      {"######", "#b...####*", "#:YP.#", "#::::#", "######"},
+  };
+  for (const Map& map : boards) {
+    SCOPED_TRACE(map[1] + " / " + map[2]);
+    Board board;
+    Map marks(map.size());
+    marks[1] = std::string(map[1].size(), ' ');
+    marks[1][map[1].find_first_of("ob")] = '1';
+    marks[2] = std::string(map[2].size(), ' ');
+    marks[2][map[2].find('Y')] = '6';
+    board.build(map, marks);
+    board.f.Timer1Timer();
+    EXPECT_TRUE(board.host->box_texts().isEmpty());
+    EXPECT_EQ(board.f.yellow_table.live_count(), 0);
+    EXPECT_EQ(board.f.Label10.caption, "0");
+  }
+}
+
+TEST(Tick, EveryTickLetsThePlayerActOnceMore) {
+  Board board;
+  board.build({"########", "#P.....#", "#:::::::###*", "########"});
+  ASSERT_EQ(board.f.arrow_key(key_right, {}), Flow::go_on);
+  ASSERT_EQ(board.f.arrow_key(key_right, {}), Flow::go_on);
+  EXPECT_EQ(board.f.player_x, 2 * cell_size);
+  board.f.Timer1Timer();
+  ASSERT_EQ(board.f.arrow_key(key_right, {}), Flow::go_on);
+  EXPECT_EQ(board.f.player_x, 3 * cell_size);
+}
+
+}  // namespace
+}  // namespace delvaro
