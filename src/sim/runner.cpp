@@ -51,9 +51,10 @@ void Runner::execute(const Command& command) {
       form_.FormKeyDown(command.key_code, command.shift);
       break;
     case Command::tick:
-      // A tick that finds the timer off is a timer event that never fired.
-      for (int i = 0; i < command.count; ++i)
-        if (form_.Timer1.enabled()) form_.Timer1Timer();
+      // A timer event that finds the timer off does nothing, and nothing but
+      // a tick could switch it on again before the next one: the rest of the
+      // events would do nothing as well.
+      for (int i = 0; i < command.count && form_.Timer1.enabled(); ++i) form_.Timer1Timer();
       break;
     case Command::answer:
       host_.queue_answer(command.yes);
