@@ -51,9 +51,8 @@ void Runner::execute(const Command& command) {
       form_.FormKeyDown(command.key_code, command.shift);
       break;
     case Command::tick:
-      // A timer event that finds the timer off does nothing, and nothing but
-      // a tick could switch it on again before the next one: the rest of the
-      // events would do nothing as well.
+      // A timer event while the timer is off does nothing, so nothing can
+      // switch the timer back on: the rest of the events are skipped.
       for (int i = 0; i < command.count && form_.Timer1.enabled(); ++i) form_.Timer1Timer();
       break;
     case Command::answer:
