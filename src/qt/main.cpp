@@ -12,8 +12,8 @@
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   const QString title = delvaro::text(delvaro::Text::application_title, false);
+  // Only the name: a display name would be added to every window's title.
   QApplication::setApplicationName(title);
-  QApplication::setApplicationDisplayName(title);
   // The game ends only through its own quit question.
   QApplication::setQuitOnLastWindowClosed(false);
 

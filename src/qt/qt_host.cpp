@@ -56,6 +56,7 @@ void QtHost::show_message(const QString& text, bool russian) {
   box.setDefaultButton(ok);
   box.setEscapeButton(ok);
   run_box(box);
+  give_back_keyboard();
 }
 
 bool QtHost::ask(const QString& text, bool russian) {
@@ -67,13 +68,22 @@ bool QtHost::ask(const QString& text, bool russian) {
   // Enter answers Yes, Esc answers No.
   box.setDefaultButton(yes);
   box.setEscapeButton(no);
-  return run_box(box) == yes;
+  const bool answer = run_box(box) == yes;
+  give_back_keyboard();
+  return answer;
 }
 
 void QtHost::show_dialog(TForm2& dialog) {
   if (view_) view_->flush();
   if (run_dialog) run_dialog(dialog);
+  give_back_keyboard();
   if (view_) view_->flush();
+}
+
+void QtHost::give_back_keyboard() {
+  // Without a window manager nobody else hands the focus back once a box
+  // or the dialog has gone.
+  if (view_ && view_->isVisible()) view_->activateWindow();
 }
 
 void QtHost::repaint_now(const Control& control) {

@@ -54,6 +54,8 @@ class QtHost : public Host {
  private:
   // Builds a box captioned with the program's name over the game window.
   void prepare(QMessageBox& box, QMessageBox::Icon icon, const QString& text) const;
+  // The keys go to the game window again once a box or the dialog is closed.
+  void give_back_keyboard();
 
   GameView* view_ = nullptr;
   bool cursor_hidden_ = false;
