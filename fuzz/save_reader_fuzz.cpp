@@ -10,7 +10,6 @@
 
 #include <QByteArray>
 #include <QImage>
-
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -19,7 +18,9 @@
 #include "saves/save_file.h"
 #include "world/game_window.h"
 
-extern "C" const char* __ubsan_default_options() { return "halt_on_error=1:print_stacktrace=1"; }
+extern "C" const char* __ubsan_default_options() {
+  return "halt_on_error=1:print_stacktrace=1";
+}
 
 namespace delvaro {
 namespace {
@@ -107,8 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bytes = world().fresh_level_one;
     const qsizetype at = (data[1] | data[2] << 8) % (bytes.size() + 1);
     bytes.remove(at, data[3]);
-    bytes.insert(at, QByteArray(reinterpret_cast<const char*>(data + 4),
-                                static_cast<qsizetype>(size - 4)));
+    bytes.insert(
+        at, QByteArray(reinterpret_cast<const char*>(data + 4), static_cast<qsizetype>(size - 4)));
   }
   const std::optional<SavedGame> game = read_saved_game(QByteArrayView(bytes));
   if (game) build_and_check(*game);

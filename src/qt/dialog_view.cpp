@@ -13,7 +13,9 @@
 namespace delvaro {
 namespace {
 
-void place(QWidget& widget, const Control& control) { widget.setGeometry(control.bounds()); }
+void place(QWidget& widget, const Control& control) {
+  widget.setGeometry(control.bounds());
+}
 
 QFont dialog_font(bool bold) {
   QFont font(QStringLiteral("MS Sans Serif"));
@@ -113,10 +115,13 @@ DialogView::DialogView(TForm2& dialog, QWidget* parent)
   centre_on_screen();
 }
 
-DialogView::~DialogView() { dialog_.on_visibility_change = nullptr; }
+DialogView::~DialogView() {
+  dialog_.on_visibility_change = nullptr;
+}
 
 void DialogView::centre_on_screen() {
-  const QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+  const QScreen* screen =
+      parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
   if (!screen) return;
   QRect frame = frameGeometry();
   frame.moveCenter(screen->geometry().center());

@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-
 #include <algorithm>
 
 #include "saves/save_file.h"
@@ -57,7 +56,9 @@ TForm2::~TForm2() {
   if (Form1.Form2 == this) Form1.Form2 = nullptr;
 }
 
-QString TForm2::save_folder() const { return Form1.host.program_folder() + QStringLiteral("save"); }
+QString TForm2::save_folder() const {
+  return Form1.host.program_folder() + QStringLiteral("save");
+}
 
 // ---- Opening ---------------------------------------------------------------
 
@@ -153,7 +154,9 @@ void TForm2::FileListBox1Change() {
   }
 }
 
-void TForm2::Edit1Change() { Button1.enabled = !Edit1.text.isEmpty(); }
+void TForm2::Edit1Change() {
+  Button1.enabled = !Edit1.text.isEmpty();
+}
 
 void TForm2::select_file(int index) {
   FileListBox1.selected = index >= 0 && index < FileListBox1.items.size() ? index : -1;

@@ -7,7 +7,6 @@
 // test through HeadlessHost::on_dialog) shows them and calls the handlers.
 
 #include <QString>
-
 #include <functional>
 
 #include "platform/controls.h"
@@ -32,7 +31,7 @@ class TForm2 : public SavedGames {
   TForm1& Form1;
 
   // ---- Window and controls ------------------------------------------------
-  QString Caption;       // the window title, set on every opening
+  QString Caption;  // the window title, set on every opening
   int client_width = 170;
   int client_height = 205;
   ListBox FileListBox1;  // the saved games of the save folder

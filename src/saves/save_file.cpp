@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QSaveFile>
-
 #include <limits>
 
 #include "world/game_window.h"
@@ -10,7 +9,9 @@
 namespace delvaro {
 namespace {
 
-bool has_attribute(int code) { return code >= yellow_enemy && code <= diamond; }
+bool has_attribute(int code) {
+  return code >= yellow_enemy && code <= diamond;
+}
 
 // The attribute line of the object on a cell of code 3 to 7. A cell whose
 // object has no slot (a blast or a crush that ended the game left it behind)
@@ -121,9 +122,7 @@ std::optional<std::int32_t> saved_integer(const QString& line) {
 std::optional<SavedGame> read_saved_game(const QStringList& lines) {
   SavedGame game;
   qsizetype next = 0;
-  auto take = [&]() -> const QString* {
-    return next < lines.size() ? &lines[next++] : nullptr;
-  };
+  auto take = [&]() -> const QString* { return next < lines.size() ? &lines[next++] : nullptr; };
 
   for (int index = 0; index < columns * rows; ++index) {
     const QString* line = take();
@@ -140,8 +139,10 @@ std::optional<SavedGame> read_saved_game(const QStringList& lines) {
         case heading_down:
         case heading_left:
         case heading_right:
-        case heading_up: break;
-        default: return std::nullopt;
+        case heading_up:
+          break;
+        default:
+          return std::nullopt;
       }
     }
     game.attributes << *attribute;
@@ -181,8 +182,7 @@ void paint_saved_game(const SavedGame& game, QImage& picture, const ColumnProgre
 QString saved_game_file_name(const QString& typed) {
   // The extension is the part from the last dot; there are no separators
   // in a name that is written.
-  const qsizetype separator =
-      std::max(typed.lastIndexOf(u'/'), typed.lastIndexOf(u'\\'));
+  const qsizetype separator = std::max(typed.lastIndexOf(u'/'), typed.lastIndexOf(u'\\'));
   const qsizetype dot = typed.lastIndexOf(u'.');
   const bool has_dvs = dot > separator &&
                        typed.sliced(dot).compare(QStringLiteral(".dvs"), Qt::CaseInsensitive) == 0;

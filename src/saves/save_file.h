@@ -14,7 +14,6 @@
 #include <QImage>
 #include <QString>
 #include <QStringList>
-
 #include <array>
 #include <cstdint>
 #include <functional>

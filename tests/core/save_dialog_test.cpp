@@ -1,18 +1,17 @@
+#include "saves/save_dialog.h"
+
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
-#include <sys/resource.h>
-
 #include <csignal>
 #include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
 
-#include "saves/save_dialog.h"
 #include "saves/save_file.h"
 #include "support/board_map.h"
 
@@ -43,6 +42,7 @@ std::vector<Object> objects_of(const TForm1& form) {
 
 // A level in play with a diamond beside the player, heading and falling
 // attributes of every kind, and a save folder beside the program.
+// clang-format off
 const Map play_map = {
     "#########",
     "#P*.o.Y.#",
@@ -50,6 +50,7 @@ const Map play_map = {
     "#.o.b..Y#",
     "#########",
 };
+// clang-format on
 // Column by column: diamond (2,1) and stone (2,3) resting; stone (4,1)
 // falling, bomb (4,3) resting; yellow (6,1) heading right, olive (6,2)
 // heading down; yellow (7,3) heading left.
@@ -481,9 +482,8 @@ TEST(SaveDialog, ADamagedFileChangesNothingAndEndsLikeCancel) {
       const auto grid = form.grid;
       const auto objects = objects_of(form);
       const QImage scratch = form.image2.image;
-      const QStringList counters = {form.Label2.caption, form.Label4.caption,
-                                    form.Label10.caption, form.Label11.caption,
-                                    form.Label14.caption};
+      const QStringList counters = {form.Label2.caption, form.Label4.caption, form.Label10.caption,
+                                    form.Label11.caption, form.Label14.caption};
 
       game.load("Bad.dvs");
       EXPECT_EQ(game.box_texts(), QStringList{"The saved game is damaged"});

@@ -1,17 +1,16 @@
+#include "saves/save_file.h"
+
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
-#include <sys/resource.h>
-
 #include <csignal>
 #include <string>
 #include <tuple>
 #include <vector>
 
-#include "saves/save_file.h"
 #include "support/board_map.h"
 
 namespace delvaro {
@@ -30,7 +29,8 @@ std::vector<Object> objects_of(const TForm1& form) {
   std::vector<Object> objects;
   auto falling = [&](char kind, const FallingTable& table) {
     for (int i = 0; i < table.capacity; ++i)
-      if (table.live(i)) objects.emplace_back(kind, table.pos[i].x, table.pos[i].y, table.falling[i]);
+      if (table.live(i))
+        objects.emplace_back(kind, table.pos[i].x, table.pos[i].y, table.falling[i]);
   };
   auto enemies = [&](char kind, const EnemyTable& table) {
     for (int i = 0; i < table.capacity; ++i)
@@ -65,7 +65,8 @@ bool build_from(TForm1& form, const QStringList& lines) {
 
 // A whole file of the given cell lines (attribute lines among them), the
 // rest of the board wall, and the closing lines.
-QStringList file_of(const QStringList& first_lines, const QStringList& closing = {"3", "5", "0", "1"}) {
+QStringList file_of(const QStringList& first_lines,
+                    const QStringList& closing = {"3", "5", "0", "1"}) {
   QStringList lines = first_lines;
   int cells = 0;
   for (qsizetype i = 0; i < first_lines.size(); ++i, ++cells) {
@@ -105,8 +106,8 @@ TEST(SavedGameWriter, EachObjectIsFollowedByItsOwnAttribute) {
   form.yellow_table.direction[form.yellow_table.find({30, 60})] = 200;
 
   const QStringList lines = saved_game_lines(form);
-  EXPECT_EQ(lines.mid(40, 14), (QStringList{"8", "5", "1", "3", "-56", "7", "0", "6", "1", "4",
-                                            "2", "1", "8", "8"}));
+  EXPECT_EQ(lines.mid(40, 14),
+            (QStringList{"8", "5", "1", "3", "-56", "7", "0", "6", "1", "4", "2", "1", "8", "8"}));
 }
 
 TEST(SavedGameWriter, CellsLeftWithoutTheirObjectGetTheAttributeOfAFreshOne) {
@@ -130,6 +131,7 @@ TEST(SavedGameWriter, CellsLeftWithoutTheirObjectGetTheAttributeOfAFreshOne) {
 }
 
 TEST(SavedGameReader, SaveThenReadGivesTheSameWorldWithCountersRecounted) {
+  // clang-format off
   const Map map = {
       "##########",
       "#P:o*.Y..#",
@@ -137,6 +139,7 @@ TEST(SavedGameReader, SaveThenReadGivesTheSameWorldWithCountersRecounted) {
       "#*:%BL.Y.#",
       "##########",
   };
+  // clang-format on
   TestGame saved;
   TForm1& form = *saved.form;
   // Column by column: (1,3) diamond; (2,2) bomb; (3,1) stone; (4,1)
@@ -179,8 +182,7 @@ TEST(SavedGameReader, OnlyExactCellCodesPaintAndTakeAnAttribute) {
   TestGame game;
   TForm1& form = *game.form;
   ASSERT_TRUE(build_from(form, lines));
-  EXPECT_EQ(board_map(form, 1, 11),
-            (Map{"#", "#", "o", ".", "L", "Y", "b", "B", "#", "*", "#"}));
+  EXPECT_EQ(board_map(form, 1, 11), (Map{"#", "#", "o", ".", "L", "Y", "b", "B", "#", "*", "#"}));
   EXPECT_EQ(form.stone_table.falling[form.stone_table.find({0, 60})], 1);
   EXPECT_EQ(form.yellow_table.direction[form.yellow_table.find({0, 150})], heading_up);
   EXPECT_EQ(form.diamond_table.falling[form.diamond_table.find({0, 270})], 1);
@@ -192,12 +194,9 @@ TEST(SavedGameReader, EveryLineEndAndANulByteAreUnderstood) {
     QStringList lines;
   };
   const std::vector<Case> cases = {
-      {"1\r\n2\r\n", {"1", "2"}},
-      {"1\r2\n3", {"1", "2", "3"}},
-      {"1\n\r2\r\r\n", {"1", "", "2", ""}},
-      {QByteArray("1\r\n 2 \0003\r\n", 10), {"1", " 2 "}},
-      {QByteArray("\0001", 2), {}},
-      {"", {}},
+      {"1\r\n2\r\n", {"1", "2"}},           {"1\r2\n3", {"1", "2", "3"}},
+      {"1\n\r2\r\r\n", {"1", "", "2", ""}}, {QByteArray("1\r\n 2 \0003\r\n", 10), {"1", " 2 "}},
+      {QByteArray("\0001", 2), {}},         {"", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bytes.toHex().toStdString());
@@ -269,7 +268,8 @@ TEST(SavedGameReader, ClosingLinesAcceptEveryIntegerAndEveryExternalLevel) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.closing.join(' ').toStdString());
-    const std::optional<SavedGame> read = read_saved_game(file_of({}, c.closing + QStringList{"more"}));
+    const std::optional<SavedGame> read =
+        read_saved_game(file_of({}, c.closing + QStringList{"more"}));
     ASSERT_TRUE(read);
     EXPECT_EQ(read->lives, c.closing[0]);
     EXPECT_EQ(read->bombs, c.closing[1]);
@@ -281,11 +281,8 @@ TEST(SavedGameReader, ClosingLinesAcceptEveryIntegerAndEveryExternalLevel) {
 
 TEST(SavedGameNames, DvsIsAppendedUnlessTheNameEndsInIt) {
   const std::vector<std::pair<QString, QString>> cases = {
-      {"Game", "Game.dvs"},
-      {"Game.DVS", "Game.DVS"},
-      {"game.dvs.old", "game.dvs.old.dvs"},
-      {"game.", "game..dvs"},
-      {".dvs", ".dvs"},
+      {"Game", "Game.dvs"},   {"Game.DVS", "Game.DVS"}, {"game.dvs.old", "game.dvs.old.dvs"},
+      {"game.", "game..dvs"}, {".dvs", ".dvs"},
   };
   for (const auto& [typed, written] : cases) EXPECT_EQ(saved_game_file_name(typed), written);
 }

@@ -1,3 +1,5 @@
+#include "qt/dialog_view.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -10,11 +12,9 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
-
 #include <functional>
 #include <memory>
 
-#include "qt/dialog_view.h"
 #include "saves/save_dialog.h"
 #include "saves/save_file.h"
 #include "support/board_map.h"
