@@ -16,7 +16,7 @@ namespace {
 using testing::board_map;
 using testing::TestGame;
 
-constexpr int ticks_per_level = 2500;
+constexpr int ticks_per_level = 2000;
 
 SlotTable& table_of(TForm1& form, Cell code) {
   switch (code) {

@@ -143,6 +143,39 @@ TEST(Tick, EnemyKilledByGravityOrBlastEarlierInTheTickCatchesNoOne) {
   }
 }
 
+TEST(Tick, BeyondTheBoardsEdgeEverythingCountsAsWall) {
+  // A picture without a wall ring: a bomb falling on the bottom edge goes
+  // off there, its blast leaves what lies beyond alone, and an enemy heading
+  // off the board turns as before a wall.
+  Map map(delvaro::rows);
+  map[38] = std::string(delvaro::columns, ':');
+  map[39] = std::string(delvaro::columns, '.');
+  map[39][1] = 'b';
+  map[39][30] = 'P';
+  map[39][59] = 'Y';
+  map[37] = std::string(delvaro::columns, '#');
+  map[37][40] = '*';  // keeps the level going
+  Map marks(delvaro::rows);
+  marks[39] = std::string(delvaro::columns, ' ');
+  marks[39][1] = '1';
+  marks[39][59] = '6';
+  Board board;
+  board.build(map, marks);
+
+  board.f.Timer1Timer();
+
+  const Map after = board.rows(delvaro::columns, delvaro::rows);
+  EXPECT_EQ(after[38].substr(0, 4), "...:");
+  EXPECT_EQ(after[39].substr(0, 4), "....");
+  EXPECT_EQ(board.f.bomb_table.live_count(), 0);
+  EXPECT_EQ(after[39][59], 'Y');
+  EXPECT_EQ(board.f.yellow_table.direction[0], heading_down);
+  board.f.Timer1Timer();
+  EXPECT_EQ(board.f.yellow_table.direction[0], heading_left);
+  EXPECT_EQ(board.rows(delvaro::columns, delvaro::rows)[39][59], 'Y');
+  EXPECT_TRUE(board.host->box_texts().isEmpty());
+}
+
 TEST(Tick, EveryTickLetsThePlayerActOnceMore) {
   Board board;
   board.build({"########", "#P.....#", "#:::::::###*", "########"});
