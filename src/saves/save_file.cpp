@@ -1,6 +1,7 @@
 #include "saves/save_file.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <limits>
 
@@ -223,6 +224,8 @@ bool write_saved_game_file(const QString& path, const QByteArray& bytes) {
 }
 
 std::optional<QByteArray> read_saved_game_file(const QString& path) {
+  // Only a plain file: a pipe or a device put in its place would never end.
+  if (!QFileInfo(path).isFile()) return std::nullopt;
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
   QByteArray bytes = file.read(saved_game_max_bytes);

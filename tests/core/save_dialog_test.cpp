@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
@@ -531,9 +532,9 @@ TEST(SaveDialog, LoadingAVanishedFileKeepsTheDialogOpen) {
   EXPECT_TRUE(game.form->Timer1.enabled());
 }
 
-TEST(SaveDialog, ARebuildFromAVanishedOrSpoiltFileUsesTheLevelPictureInstead) {
-  for (const bool vanished : {true, false}) {
-    SCOPED_TRACE(vanished ? "vanished" : "spoilt");
+TEST(SaveDialog, ARebuildFromAFileNoLongerReadableUsesTheLevelPictureInstead) {
+  for (const std::string change : {"vanished", "spoilt", "a pipe in its place"}) {
+    SCOPED_TRACE(change);
     DialogGame game;
     TForm1& form = *game.form;
     form.level_number = 2;
@@ -542,10 +543,15 @@ TEST(SaveDialog, ARebuildFromAVanishedOrSpoiltFileUsesTheLevelPictureInstead) {
     TForm1::set_counter(form.Label4, 3);
     game.save_as("Game");
     ASSERT_EQ(form.from_saved_game, 1);
-    if (vanished)
-      QFile::remove(game.save_path("Game.dvs"));
-    else
+    if (change == "spoilt") {
       game.put("Game.dvs", "8\r\n8\r\n");
+    } else {
+      QFile::remove(game.save_path("Game.dvs"));
+      // Nothing ever writes into the pipe: reading it would wait for ever.
+      if (change != "vanished") {
+        ASSERT_EQ(mkfifo(QFile::encodeName(game.save_path("Game.dvs")).constData(), 0600), 0);
+      }
+    }
 
     EXPECT_EQ(form.lose_life(Cause::ran_into_enemy), Flow::level_ended);
     TForm1 level2(*game.host);
