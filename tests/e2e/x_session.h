@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <chrono>
+#include <ctime>
 #include <optional>
 
 struct xcb_connection_t;
