@@ -86,10 +86,8 @@ void TForm2::open_for_load() {
 }
 
 void TForm2::stop_world() {
-  // The key handler may already have recorded the timer and stopped it; a
-  // timer found off then keeps that record, which is cleared whenever the
-  // dialog closes so that it never outlives one opening.
-  if (Form1.Timer1.enabled()) Form1.timer_was_on = 1;
+  // Cancel puts the timer back as it was found here.
+  Form1.timer_was_on = Form1.Timer1.enabled() ? 1 : 0;
   Form1.Timer1.set_enabled(false);
 }
 
@@ -111,7 +109,6 @@ void TForm2::set_visible(bool on) {
 
 void TForm2::close_dialog() {
   open = false;
-  Form1.timer_was_on = 0;
   set_visible(false);
 }
 

@@ -53,22 +53,15 @@ void TForm1::FormKeyDown(int key, ShiftState shift) {
     }
   }
 
+  // F3 and F4 belong to the save and load dialog, which records the timer,
+  // stops the world and checks that there is a life to save. Both keys end
+  // the handler whatever they did.
   if (key == key_f3) {
-    // Saving needs a game in play with a life in it; the key does nothing
-    // otherwise, and ends the handler either way.
-    if (counter(Label4) > 0 && Form2 != nullptr) {
-      timer_was_on = Timer1.enabled() ? 1 : 0;
-      Timer1.set_enabled(false);
-      Form2->open_for_save();
-    }
+    if (Form2 != nullptr) Form2->open_for_save();
     return;
   }
   if (key == key_f4) {
-    if (Form2 != nullptr) {
-      timer_was_on = Timer1.enabled() ? 1 : 0;
-      Timer1.set_enabled(false);
-      Form2->open_for_load();
-    }
+    if (Form2 != nullptr) Form2->open_for_load();
     return;
   }
 

@@ -1,5 +1,7 @@
 #include <QRect>
 
+#include <cstring>
+
 #include "world/game_window.h"
 
 namespace delvaro {
@@ -22,16 +24,30 @@ void TForm1::drawitem() {
   const QImage& sheet = Image3.image;
   const QRect target = inside(board, board_rect.Left, board_rect.Top);
   if (target.isEmpty()) return;
-  // A plain copy, pixel for pixel; sheet pixels beyond its edge copy as black.
-  for (int y = target.top(); y <= target.bottom(); ++y) {
-    auto* out = reinterpret_cast<QRgb*>(board.scanLine(y));
-    const int sy = sprite_rect.Top + (y - board_rect.Top);
-    const bool row_in_sheet = sy >= 0 && sy < sheet.height();
-    const auto* in =
-        row_in_sheet ? reinterpret_cast<const QRgb*>(sheet.constScanLine(sy)) : nullptr;
-    for (int x = target.left(); x <= target.right(); ++x) {
-      const int sx = sprite_rect.Left + (x - board_rect.Left);
-      out[x] = (in && sx >= 0 && sx < sheet.width()) ? in[sx] : 0xff000000;
+  // A plain copy, pixel for pixel.
+  const QRect source(sprite_rect.Left + (target.left() - board_rect.Left),
+                     sprite_rect.Top + (target.top() - board_rect.Top), target.width(),
+                     target.height());
+  if (sheet.rect().contains(source)) {
+    const auto row_bytes = static_cast<std::size_t>(target.width()) * sizeof(QRgb);
+    for (int y = 0; y < target.height(); ++y)
+      std::memcpy(board.scanLine(target.top() + y) + target.left() * sizeof(QRgb),
+                  sheet.constScanLine(source.top() + y) + source.left() * sizeof(QRgb),
+                  row_bytes);
+  } else {
+    // A sprite square reaching beyond the sheet: what lies outside is black.
+    const int sheet_width = sheet.width();
+    const int sheet_height = sheet.height();
+    for (int y = 0; y < target.height(); ++y) {
+      auto* out = reinterpret_cast<QRgb*>(board.scanLine(target.top() + y)) + target.left();
+      const int sy = source.top() + y;
+      const auto* in = sy >= 0 && sy < sheet_height
+                           ? reinterpret_cast<const QRgb*>(sheet.constScanLine(sy))
+                           : nullptr;
+      for (int x = 0; x < target.width(); ++x) {
+        const int sx = source.left() + x;
+        out[x] = in && sx >= 0 && sx < sheet_width ? in[sx] : 0xff000000;
+      }
     }
   }
   Image1.mark_dirty(target);

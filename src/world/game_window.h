@@ -62,7 +62,7 @@ class SavedGames {
   // Rebuild the level in play from the last saved game (a lost life or a
   // replay while the level came from a saved game).
   virtual void loading_level() = 0;
-  // F3 (the key handler has already checked that lives are above 0) and F4.
+  // F3 (which does nothing unless lives are above 0) and F4.
   virtual void open_for_save() = 0;
   virtual void open_for_load() = 0;
 };

@@ -9,52 +9,17 @@
 namespace delvaro {
 namespace {
 
+using testing::Board;
 using testing::board_map;
 using testing::build_board;
-using testing::TestGame;
 using Map = std::vector<std::string>;
 
-// The attribute lines of a board in the level start's scan order: a '1' in
-// `marks` over a bomb, diamond or stone sets it falling.
-QStringList attributes_of(const Map& map, const Map& marks) {
-  QStringList lines;
-  for (int column = 0; column < columns; ++column)
-    for (int row = 0; row < static_cast<int>(map.size()); ++row) {
-      if (column >= static_cast<int>(map[row].size())) continue;
-      const char c = map[row][column];
-      const bool marked = row < static_cast<int>(marks.size()) &&
-                          column < static_cast<int>(marks[row].size()) && marks[row][column] == '1';
-      if (c == 'o' || c == 'b' || c == '*') lines << QString(marked ? "1" : "0");
-      if (c == 'Y' || c == 'O') lines << QString("8");
-    }
-  return lines;
+// Fills a queue with blasts far beyond the board's edge, where a blast
+// finds only walls and does nothing.
+void fill_queue(BlastQueue& queue) {
+  while (queue.add({3000, 3000}) != SlotTable::none) {
+  }
 }
-
-struct Board : TestGame {
-  TForm1& f = *form;
-  // A map without a player gets one walled in far from the action.
-  void build(Map map, const Map& marks = {}) {
-    bool has_player = false;
-    for (const std::string& row : map) has_player |= row.find('P') != std::string::npos;
-    if (!has_player) {
-      map.resize(delvaro::rows - 1);
-      map.back() = std::string(delvaro::columns - 2, '#') + "P";
-    }
-    build_board(f, map, attributes_of(map, marks));
-  }
-  Map rows(int width, int height) const { return board_map(f, width, height); }
-  static Position at(int column, int row) { return {column * cell_size, row * cell_size}; }
-  bool shows(int column, int row, QPoint sprite) const {
-    return f.Image1.image.copy(column * cell_size, row * cell_size, cell_size, cell_size) ==
-           f.Image3.image.copy(sprite.x(), sprite.y(), cell_size, cell_size);
-  }
-  // Fills a queue with blasts far beyond the board's edge, where a blast
-  // finds only walls and does nothing.
-  static void fill(BlastQueue& queue) {
-    while (queue.add({3000, 3000}) != SlotTable::none) {
-    }
-  }
-};
 
 TEST(Blasts, BlastClearsItsBlockButLeavesTheWallsStanding) {
   Board board;
@@ -168,7 +133,7 @@ TEST(Blasts, BlastKillingTheLastEnemyCompletesTheLevelAtThatCell) {
 TEST(Blasts, ChainedBombVanishesWithoutItsBlastWhenTheOtherQueueIsFull) {
   Board board;
   board.build({"#######", "#:::::#", "#:bb::#", "#:::::#", "#######"}, {"", "", "  1"});
-  Board::fill(board.f.blast_queue_b);
+  fill_queue(board.f.blast_queue_b);
   board.f.Timer1Timer();
   EXPECT_EQ(board.rows(7, 5), (Map{"#######", "#...::#", "#...::#", "#...::#", "#######"}));
   board.f.Timer1Timer();
@@ -178,7 +143,7 @@ TEST(Blasts, ChainedBombVanishesWithoutItsBlastWhenTheOtherQueueIsFull) {
 TEST(Blasts, LandingBombWithNoRoomInTheQueueAsksAgainNextTick) {
   Board board;
   board.build({"#####", "#:::#", "#:b:#", "#:::#", "#:::#", "#####"}, {"", "", "  1"});
-  Board::fill(board.f.blast_queue_a);
+  fill_queue(board.f.blast_queue_a);
   board.f.Timer1Timer();
   EXPECT_EQ(board.rows(5, 5), (Map{"#####", "#:::#", "#:b:#", "#:::#", "#:::#"}));
   ASSERT_EQ(board.f.bomb_table.find(Board::at(2, 2)), 0);

@@ -42,6 +42,23 @@ TEST(BoardDrawing, DrawitemCopiesOneSpriteOntoExactlyItsCell) {
   EXPECT_EQ(form.Image1.image.copy(0, 0, 30, 30), form.Image3.image.copy(60, 120, 30, 30));
 }
 
+TEST(BoardDrawing, SpriteSquareBeyondTheSheetDrawsBlackWhereTheSheetEnds) {
+  TestGame game;
+  TForm1& form = *game.form;
+  form.Image1.image.fill(Qt::white);
+  form.sprite_rect.Left = 100;
+  form.sprite_rect.Top = 170;
+  form.board_rect.Left = 60;
+  form.board_rect.Top = 60;
+  form.drawitem();
+  const QImage& sheet = form.Image3.image;
+  EXPECT_EQ(form.Image1.image.pixel(60, 60), sheet.pixel(100, 170));
+  EXPECT_EQ(form.Image1.image.pixel(79, 69), sheet.pixel(119, 179));
+  EXPECT_EQ(form.Image1.image.pixel(80, 60), 0xff000000);
+  EXPECT_EQ(form.Image1.image.pixel(60, 70), 0xff000000);
+  EXPECT_EQ(form.Image1.image.pixel(90, 60), 0xffffffff);
+}
+
 TEST(BoardDrawing, ClearCellBlackensExactly900Pixels) {
   TestGame game;
   TForm1& form = *game.form;

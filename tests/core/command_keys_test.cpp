@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "saves/save_dialog.h"
 #include "support/board_map.h"
 
 namespace delvaro {
@@ -335,23 +336,43 @@ TEST(CommandKeys, F1ReplacesTheStartPromptAndWorksOnTheTitleScreen) {
   }
 }
 
+// The real dialog, shown on a headless screen: records what it found when
+// it was shown and then leaves by Cancel.
+struct ShownDialog {
+  explicit ShownDialog(TestGame& game) : dialog(*game.form) {
+    game.host->set_program_folder(folder.path());
+    game.host->on_dialog = [this, &game](TForm2& shown) {
+      ++shows;
+      save_mode = shown.Edit1.visible;
+      timer_on_when_shown = game.form->Timer1.enabled();
+      shown.Button2Click();
+    };
+  }
+  QTemporaryDir folder;
+  TForm2 dialog;
+  int shows = 0;
+  bool save_mode = false;
+  bool timer_on_when_shown = true;
+};
+
 TEST(CommandKeys, SaveKeyOpensTheDialogOnlyWithALifeLeft) {
   for (int lives : {0, -1, 1, 3}) {
     for (bool paused : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << "lives " << lives << (paused ? ", paused" : ""));
       GameInPlay game;
       TForm1& form = *game.form;
-      DialogSpy dialog(form);
+      ShownDialog shown(game);
       if (paused) game.pause();
       TForm1::set_counter(form.Label4, lives);
       form.FormKeyDown(key_f3, {});
+      EXPECT_EQ(shown.shows, lives > 0 ? 1 : 0);
       if (lives > 0) {
-        EXPECT_EQ(dialog.calls, std::vector<std::string>{"open_for_save"});
-        EXPECT_FALSE(dialog.timer_on_when_opened);
+        EXPECT_TRUE(shown.save_mode);
+        EXPECT_FALSE(shown.timer_on_when_shown);
         EXPECT_EQ(form.timer_was_on, paused ? 0 : 1);
-      } else {
-        EXPECT_TRUE(dialog.calls.empty()) << lives;
-        EXPECT_EQ(form.Timer1.enabled(), !paused);
       }
+      // Cancel, or nothing at all, leaves the world as it was.
+      EXPECT_EQ(form.Timer1.enabled(), !paused);
     }
   }
 }
@@ -361,19 +382,23 @@ TEST(CommandKeys, LoadKeyOpensTheDialogEverywhere) {
     TestGame game;
     TForm1& form = *game.form;
     form.FormCreate();
-    DialogSpy dialog(form);
+    ShownDialog shown(game);
     form.FormKeyDown(key_f4, {});
-    EXPECT_EQ(dialog.calls, std::vector<std::string>{"open_for_load"});
+    EXPECT_EQ(shown.shows, 1);
+    EXPECT_FALSE(shown.save_mode);
     EXPECT_EQ(form.timer_was_on, 0);
+    EXPECT_FALSE(form.Timer1.enabled());
   }
   {
     GameInPlay game;
     TForm1& form = *game.form;
-    DialogSpy dialog(form);
+    ShownDialog shown(game);
+    TForm1::set_counter(form.Label4, 0);
     form.FormKeyDown(key_f4, {});
-    EXPECT_EQ(dialog.calls, std::vector<std::string>{"open_for_load"});
-    EXPECT_FALSE(dialog.timer_on_when_opened);
+    EXPECT_EQ(shown.shows, 1);
+    EXPECT_FALSE(shown.timer_on_when_shown);
     EXPECT_EQ(form.timer_was_on, 1);
+    EXPECT_TRUE(form.Timer1.enabled());
   }
 }
 

@@ -10,48 +10,10 @@
 namespace delvaro {
 namespace {
 
+using testing::Board;
 using testing::board_map;
 using testing::build_board;
-using testing::TestGame;
 using Map = std::vector<std::string>;
-
-// The attribute lines of a board in the level start's scan order: a digit in
-// `marks` over an enemy is its heading (8, up, where there is none).
-QStringList attributes_of(const Map& map, const Map& marks) {
-  QStringList lines;
-  for (int column = 0; column < columns; ++column)
-    for (int row = 0; row < static_cast<int>(map.size()); ++row) {
-      if (column >= static_cast<int>(map[row].size())) continue;
-      const char c = map[row][column];
-      const char mark =
-          row < static_cast<int>(marks.size()) && column < static_cast<int>(marks[row].size())
-              ? marks[row][column]
-              : ' ';
-      if (c == 'o' || c == 'b' || c == '*') lines << QString("0");
-      if (c == 'Y' || c == 'O') lines << (std::isdigit(mark) ? QString(QChar(mark)) : "8");
-    }
-  return lines;
-}
-
-struct Board : TestGame {
-  TForm1& f = *form;
-  // A map without a player gets one walled in far from the action.
-  void build(Map map, const Map& marks = {}) {
-    bool has_player = false;
-    for (const std::string& row : map) has_player |= row.find('P') != std::string::npos;
-    if (!has_player) {
-      map.resize(delvaro::rows - 1);
-      map.back() = std::string(delvaro::columns - 2, '#') + "P";
-    }
-    build_board(f, map, attributes_of(map, marks));
-  }
-  Map rows(int width, int height) const { return board_map(f, width, height); }
-  static Position at(int column, int row) { return {column * cell_size, row * cell_size}; }
-  bool shows(int column, int row, QPoint sprite) const {
-    return f.Image1.image.copy(column * cell_size, row * cell_size, cell_size, cell_size) ==
-           f.Image3.image.copy(sprite.x(), sprite.y(), cell_size, cell_size);
-  }
-};
 
 struct Kind {
   char symbol;

@@ -1,5 +1,6 @@
 #include "support/board_map.h"
 
+#include <cctype>
 #include <string_view>
 
 namespace delvaro::testing {
@@ -71,6 +72,38 @@ std::vector<std::string> board_map(const TForm1& form, int width, int height) {
     map.push_back(line);
   }
   return map;
+}
+
+QStringList attributes_of(const std::vector<std::string>& map,
+                          const std::vector<std::string>& marks) {
+  QStringList lines;
+  for (int column = 0; column < columns; ++column)
+    for (int row = 0; row < static_cast<int>(map.size()); ++row) {
+      if (column >= static_cast<int>(map[row].size())) continue;
+      const char c = map[row][column];
+      const bool marked =
+          row < static_cast<int>(marks.size()) && column < static_cast<int>(marks[row].size());
+      const char mark = marked ? marks[row][column] : ' ';
+      if (c == 'o' || c == 'b' || c == '*') lines << QString(mark == '1' ? "1" : "0");
+      if (c == 'Y' || c == 'O')
+        lines << (std::isdigit(static_cast<unsigned char>(mark)) ? QString(QChar(mark)) : "8");
+    }
+  return lines;
+}
+
+void Board::build(std::vector<std::string> map, const std::vector<std::string>& marks) {
+  bool has_player = false;
+  for (const std::string& row : map) has_player |= row.find('P') != std::string::npos;
+  if (!has_player) {
+    map.resize(delvaro::rows - 1);
+    map.back() = std::string(delvaro::columns - 2, '#') + "P";
+  }
+  build_board(f, map, attributes_of(map, marks));
+}
+
+bool Board::shows(int column, int row, QPoint sprite) const {
+  return f.Image1.image.copy(column * cell_size, row * cell_size, cell_size, cell_size) ==
+         f.Image3.image.copy(sprite.x(), sprite.y(), cell_size, cell_size);
 }
 
 }  // namespace delvaro::testing

@@ -33,6 +33,13 @@ void build_board(TForm1& form, const std::vector<std::string>& map,
 // The top-left `width` x `height` cells of the grid as a character map.
 std::vector<std::string> board_map(const TForm1& form, int width, int height);
 
+// The attribute lines of a board in the level start's scan order (column by
+// column, top to bottom): a '1' in `marks` over a bomb, diamond or stone sets
+// it falling, a digit over an enemy is its heading (8, up, where there is
+// none).
+QStringList attributes_of(const std::vector<std::string>& map,
+                          const std::vector<std::string>& marks);
+
 // A game window on a headless 1024 x 768 screen.
 struct TestGame {
   explicit TestGame(QSize screen = {1024, 768}, QString folder = QString())
@@ -40,6 +47,19 @@ struct TestGame {
         form(std::make_unique<TForm1>(*host)) {}
   std::unique_ptr<HeadlessHost> host;
   std::unique_ptr<TForm1> form;
+};
+
+// A test board: a game window whose board is built from a map.
+struct Board : TestGame {
+  TForm1& f = *form;
+  // A map without a player gets one walled in far from the action, in the
+  // board's bottom-right corner.
+  void build(std::vector<std::string> map, const std::vector<std::string>& marks = {});
+  std::vector<std::string> rows(int width, int height) const { return board_map(f, width, height); }
+  static Position at(int column, int row) { return {column * cell_size, row * cell_size}; }
+  // Whether the board picture shows this sprite on this cell.
+  bool shows(int column, int row, QPoint sprite) const;
+  QStringList boxes() const { return host->box_texts(); }
 };
 
 }  // namespace delvaro::testing
