@@ -8,7 +8,7 @@ packages="
   qt6-base-dev libgl-dev libxkbcommon-dev libturbojpeg0-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang
-  xvfb xauth x11-utils x11-apps xdotool imagemagick fonts-dejavu-core
+  libxcb1-dev xvfb xauth xdotool fonts-dejavu-core
   python3
 "
 

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Builds everything and runs every test: the whole suite in a normal build
 # and again under the address and undefined-behaviour sanitizers, the window
-# tests under a virtual X server, and a short run of every fuzz target.
+# test under a virtual X server of its own, and a short run of every fuzz
+# target.
 set -eu
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
@@ -17,7 +18,7 @@ python3 tools/levels/make_level_bmps.py --check
 
 for preset in default asan; do
   echo "== tests: $preset"
-  xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset "$preset" -j "$jobs"
+  ctest --preset "$preset" -j "$jobs"
 done
 
 echo "== fuzz smoke run"

@@ -137,6 +137,9 @@ Cell find_player(const Map& map) {
   return {-1, -1};
 }
 
+// Names a level in test output instead of dumping its bytes.
+void PrintTo(const LevelRow& row, std::ostream* out) { *out << "level " << row.level; }
+
 struct Reach {
   CellSet cells;
   int bombs_left;

@@ -25,21 +25,7 @@ using testing::picture_of_map;
 
 using Map = std::vector<std::string>;
 
-using Object = std::tuple<char, int, int, int>;
-std::vector<Object> objects_of(const TForm1& form) {
-  std::vector<Object> objects;
-  auto add = [&](char kind, const SlotTable& table, const auto& attribute) {
-    for (int i = 0; i < table.capacity; ++i)
-      if (table.live(i)) objects.emplace_back(kind, table.pos[i].x, table.pos[i].y, attribute[i]);
-  };
-  add('o', form.stone_table, form.stone_table.falling);
-  add('b', form.bomb_table, form.bomb_table.falling);
-  add('*', form.diamond_table, form.diamond_table.falling);
-  add('Y', form.yellow_table, form.yellow_table.direction);
-  add('O', form.olive_table, form.olive_table.direction);
-  std::sort(objects.begin(), objects.end());
-  return objects;
-}
+using testing::objects_of;
 
 // A level in play with a diamond beside the player, heading and falling
 // attributes of every kind, and a save folder beside the program.

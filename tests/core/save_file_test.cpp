@@ -22,29 +22,7 @@ using testing::TestGame;
 
 using Map = std::vector<std::string>;
 
-// Every object of the board with its attribute, in a fixed order, so two
-// boards compare without regard to the order of their table slots.
-using Object = std::tuple<char, int, int, int>;
-std::vector<Object> objects_of(const TForm1& form) {
-  std::vector<Object> objects;
-  auto falling = [&](char kind, const FallingTable& table) {
-    for (int i = 0; i < table.capacity; ++i)
-      if (table.live(i))
-        objects.emplace_back(kind, table.pos[i].x, table.pos[i].y, table.falling[i]);
-  };
-  auto enemies = [&](char kind, const EnemyTable& table) {
-    for (int i = 0; i < table.capacity; ++i)
-      if (table.live(i))
-        objects.emplace_back(kind, table.pos[i].x, table.pos[i].y, table.direction[i]);
-  };
-  falling('o', form.stone_table);
-  falling('b', form.bomb_table);
-  falling('*', form.diamond_table);
-  enemies('Y', form.yellow_table);
-  enemies('O', form.olive_table);
-  std::sort(objects.begin(), objects.end());
-  return objects;
-}
+using testing::objects_of;
 
 // Builds a game from saved lines the way a load does: painted over a copy
 // of built-in level 1, then the ordinary level start.

@@ -113,15 +113,6 @@ std::string map_text(const TForm1& form) {
   return text;
 }
 
-void new_game(TForm1& form, int level) {
-  form.external_levels = 0;
-  form.from_saved_game = 0;
-  form.level_number = level;
-  TForm1::set_counter(form.Label4, 3);
-  TForm1::set_counter(form.Label14, 5);
-  form.startlevel();
-}
-
 TEST(Soak, RandomPlayKeepsGridAndTablesInAgreementOnEveryLevel) {
   TestGame game;
   TForm1& form = *game.form;
@@ -134,7 +125,7 @@ TEST(Soak, RandomPlayKeepsGridAndTablesInAgreementOnEveryLevel) {
     if (form.level_pictures[level - 1].isNull()) continue;
     ++levels_played;
     std::mt19937 random(1000 + level);
-    new_game(form, level);
+    testing::start_built_in_level(form, level);
     ASSERT_EQ(form.halted, 0) << "level " << level << " does not start";
 
     auto check = [&](int tick, const char* after) {
@@ -154,7 +145,7 @@ TEST(Soak, RandomPlayKeepsGridAndTablesInAgreementOnEveryLevel) {
           form.level_pictures[form.level_number - 1].isNull()) {
         // The game is over, or has moved on to a level that is not there:
         // start again where this run began.
-        new_game(form, level);
+        testing::start_built_in_level(form, level);
       }
       const int presses = std::uniform_int_distribution<int>(0, 2)(random);
       for (int press = 0; press < presses && form.Timer1.enabled(); ++press) {

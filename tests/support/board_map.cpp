@@ -1,5 +1,6 @@
 #include "support/board_map.h"
 
+#include <algorithm>
 #include <cctype>
 #include <string_view>
 
@@ -89,6 +90,31 @@ QStringList attributes_of(const std::vector<std::string>& map,
         lines << (std::isdigit(static_cast<unsigned char>(mark)) ? QString(QChar(mark)) : "8");
     }
   return lines;
+}
+
+std::vector<Object> objects_of(const TForm1& form) {
+  std::vector<Object> objects;
+  auto add = [&](char kind, const SlotTable& table, const auto& attribute) {
+    for (int i = 0; i < table.capacity; ++i)
+      if (table.live(i)) objects.emplace_back(kind, table.pos[i].x, table.pos[i].y, attribute[i]);
+  };
+  add('o', form.stone_table, form.stone_table.falling);
+  add('b', form.bomb_table, form.bomb_table.falling);
+  add('*', form.diamond_table, form.diamond_table.falling);
+  add('Y', form.yellow_table, form.yellow_table.direction);
+  add('O', form.olive_table, form.olive_table.direction);
+  std::sort(objects.begin(), objects.end());
+  return objects;
+}
+
+void start_built_in_level(TForm1& form, int level) {
+  form.Timer1.set_enabled(false);
+  form.external_levels = 0;
+  form.from_saved_game = 0;
+  form.level_number = level;
+  TForm1::set_counter(form.Label4, 3);
+  TForm1::set_counter(form.Label14, 5);
+  form.startlevel();
 }
 
 void Board::build(std::vector<std::string> map, const std::vector<std::string>& marks) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "platform/headless_host.h"
@@ -39,6 +40,15 @@ std::vector<std::string> board_map(const TForm1& form, int width, int height);
 // none).
 QStringList attributes_of(const std::vector<std::string>& map,
                           const std::vector<std::string>& marks);
+
+// Every object of the board with its attribute byte, as (kind in the map
+// legend, x, y, attribute), sorted: two boards compare without regard to
+// the slots their objects happen to use.
+using Object = std::tuple<char, int, int, int>;
+std::vector<Object> objects_of(const TForm1& form);
+
+// Starts built-in level `level` as a new game would: 3 lives, 5 bombs.
+void start_built_in_level(TForm1& form, int level);
 
 // A game window on a headless 1024 x 768 screen.
 struct TestGame {
