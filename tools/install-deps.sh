@@ -7,7 +7,7 @@ packages="
   g++ cmake ninja-build pkg-config
   qt6-base-dev libgl-dev libxkbcommon-dev libturbojpeg0-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang
+  clang libclang-rt-14-dev
   libxcb1-dev xvfb xauth xdotool fonts-dejavu-core
   python3
 "
@@ -27,4 +27,4 @@ else
 fi
 echo "Installing:$missing"
 $as_root apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $as_root apt-get install -y -qq --no-install-recommends $missing
+$as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing
