@@ -317,7 +317,20 @@ void expect_refused_state(const TForm1& form) {
     EXPECT_EQ(label->caption, "0");
   EXPECT_TRUE(form.Label7.caption.isEmpty());
   EXPECT_EQ(board_map(form, 60, 40), std::vector<std::string>(40, std::string(60, '.')));
-  EXPECT_EQ(form.stone_table.live_count() + form.yellow_table.live_count(), 0);
+  // Every table and queue was reset before the picture was looked at.
+  for (const SlotTable* table : {static_cast<const SlotTable*>(&form.bomb_table),
+                                 static_cast<const SlotTable*>(&form.diamond_table),
+                                 static_cast<const SlotTable*>(&form.stone_table),
+                                 static_cast<const SlotTable*>(&form.yellow_table),
+                                 static_cast<const SlotTable*>(&form.olive_table),
+                                 static_cast<const SlotTable*>(&form.blast_queue_a),
+                                 static_cast<const SlotTable*>(&form.blast_queue_b)})
+    for (const Position& p : table->pos) ASSERT_EQ(p, (Position{-1, -1}));
+  for (int slot = 0; slot < table_capacity; ++slot) {
+    ASSERT_EQ(form.yellow_table.direction[slot], heading_up);
+    ASSERT_EQ(form.olive_table.direction[slot], heading_up);
+    ASSERT_EQ(form.stone_table.falling[slot], 0);
+  }
   EXPECT_EQ(form.blast_phase, 1);
 }
 
@@ -358,7 +371,9 @@ TEST(LevelStart, RefusedPicturesShowTheirTextAndStopTheWorld) {
     TForm1& form = *game.form;
     game.start(1);  // a fresh board without this file: refused as missing
     game.host->boxes.clear();
-    build_board(form, {"####", "#P*#", "####"});
+    build_board(form, {"######", "#P*oY#", "######"}, {"1", "1", "6"});
+    form.blast_queue_a.add({60, 30});
+    form.blast_queue_b.add({90, 30});
     form.Timer1.set_enabled(false);
     form.Image1.image.fill(Qt::green);
     form.Image1.left = -100;
