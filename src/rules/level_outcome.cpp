@@ -3,7 +3,7 @@
 // so both answer with a Flow and every caller stops when it reads
 // level_ended.
 
-#include <QFile>
+#include <QFileInfo>
 #include <limits>
 
 #include "world/game_window.h"
@@ -35,8 +35,10 @@ Flow TForm1::win_check() {
   if (!no_number_left) ++level_number;
 
   bool next_exists = false;
+  // The player's own set goes on while the next numbered level file is
+  // there; a folder of that name is no level.
   if (external_levels == 1)
-    next_exists = !no_number_left && QFile::exists(external_level_path(level_number));
+    next_exists = !no_number_left && QFileInfo(external_level_path(level_number)).isFile();
   else
     next_exists = !no_number_left && level_number < 21;
 

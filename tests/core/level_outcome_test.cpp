@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QTemporaryDir>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -117,18 +120,20 @@ TEST(WinCheck, TwentiethLevelEndsTheGameWithLevelNumberTwentyOne) {
 }
 
 TEST(WinCheck, ExternalSetEndsAtTheFirstMissingFile) {
+  // level1.bmp to level4.bmp beside the program; level 3 is being played.
   QTemporaryDir folder;
   TestGame game({1024, 768}, folder.path());
   TForm1& form = *game.form;
-  ASSERT_TRUE(picture_of_map(nothing_left).save(form.external_level_path(1), "BMP"));
-  ASSERT_TRUE(picture_of_map(next_level).save(form.external_level_path(2), "BMP"));
+  for (int number : {1, 2, 3})
+    ASSERT_TRUE(picture_of_map(nothing_left).save(form.external_level_path(number), "BMP"));
+  ASSERT_TRUE(picture_of_map(next_level).save(form.external_level_path(4), "BMP"));
   form.external_levels = 1;
-  form.level_number = 1;
+  form.level_number = 3;
   TForm1::set_counter(form.Label4, 3);
   form.startlevel();
 
   EXPECT_EQ(form.win_check(), Flow::level_ended);
-  EXPECT_EQ(form.level_number, 2);
+  EXPECT_EQ(form.level_number, 4);
   EXPECT_EQ(board_map(form, 6, 4), next_level);
   EXPECT_TRUE(form.Timer1.enabled());
 
@@ -136,13 +141,55 @@ TEST(WinCheck, ExternalSetEndsAtTheFirstMissingFile) {
   const auto before = form.grid;
   EXPECT_EQ(form.win_check(), Flow::level_ended);
   EXPECT_EQ(game.host->box_texts(),
-            (QStringList{text(Text::congratulations_head, false) + "Level 1" +
+            (QStringList{text(Text::congratulations_head, false) + "Level 3" +
                              text(Text::congratulations_tail, false),
                          text(Text::all_levels_passed, false)}));
-  EXPECT_EQ(form.level_number, 3);
+  EXPECT_EQ(form.level_number, 5);
   EXPECT_EQ(form.halted, 1);
   EXPECT_FALSE(form.Timer1.enabled());
   EXPECT_EQ(form.grid, before);
+}
+
+TEST(WinCheck, AFolderNamedLikeTheNextLevelFileEndsTheExternalSet) {
+  QTemporaryDir folder;
+  TestGame game({1024, 768}, folder.path());
+  TForm1& form = *game.form;
+  ASSERT_TRUE(picture_of_map(nothing_left).save(form.external_level_path(1), "BMP"));
+  ASSERT_TRUE(QDir(folder.path()).mkdir("level2.bmp"));
+  form.external_levels = 1;
+  form.level_number = 1;
+  TForm1::set_counter(form.Label4, 3);
+  form.startlevel();
+  const auto before = form.grid;
+
+  EXPECT_EQ(form.win_check(), Flow::level_ended);
+  EXPECT_EQ(game.host->box_texts(), QStringList{text(Text::all_levels_passed, false)});
+  EXPECT_EQ(form.level_number, 2);
+  EXPECT_EQ(form.halted, 1);
+  EXPECT_EQ(form.grid, before);
+}
+
+TEST(WinCheck, TheLargestLevelNumberHasNoLevelAfterIt) {
+  // A level number read from a saved game can be as large as the number
+  // itself allows; counting on from it must not wrap round to a negative one.
+  constexpr std::int32_t largest = std::numeric_limits<std::int32_t>::max();
+  for (std::uint8_t external : {0, 1}) {
+    SCOPED_TRACE(int{external});
+    QTemporaryDir folder;
+    TestGame game({1024, 768}, folder.path());
+    TForm1& form = *game.form;
+    build_board(form, nothing_left);
+    form.external_levels = external;
+    form.level_number = largest;
+    const auto before = form.grid;
+
+    EXPECT_EQ(form.win_check(), Flow::level_ended);
+    EXPECT_EQ(game.host->box_texts(), QStringList{text(Text::all_levels_passed, false)});
+    EXPECT_EQ(form.level_number, largest);
+    EXPECT_EQ(form.halted, 1);
+    EXPECT_FALSE(form.Timer1.enabled());
+    EXPECT_EQ(form.grid, before);
+  }
 }
 
 TEST(LoseLife, EveryCauseHasItsTextWhileLivesRemainAndWhenNoneDoes) {
@@ -232,6 +279,26 @@ TEST(LoseLife, RestoredLevelIsRebuiltFromTheSavedGameByTheDialog) {
   EXPECT_EQ(form.lose_life(Cause::stone_fell_on_head), Flow::level_ended);
   EXPECT_EQ(dialog.rebuilds, 1);
   EXPECT_EQ(form.cell(2, 1), stone);  // not rebuilt a second time from a picture
+}
+
+TEST(LoseLife, LevelThatFollowsACompletedRestoredLevelIsRebuiltFromItsPicture) {
+  TestGame game;
+  TForm1& form = *game.form;
+  CountingDialog dialog;
+  form.Form2 = &dialog;
+  form.level_pictures[1] = picture_of_map(next_level);
+  build_board(form, nothing_left);
+  form.from_saved_game = 1;
+  ASSERT_EQ(form.win_check(), Flow::level_ended);
+  ASSERT_EQ(form.level_number, 2);
+  // Play on the new level takes its diamond.
+  form.set_cell(2, 1, empty);
+
+  EXPECT_EQ(form.lose_life(Cause::caught_by_enemy), Flow::level_ended);
+  EXPECT_EQ(dialog.rebuilds, 0);
+  EXPECT_EQ(board_map(form, 6, 4), next_level);
+  EXPECT_EQ(form.Label4.caption, "2");
+  EXPECT_TRUE(form.Timer1.enabled());
 }
 
 TEST(LoseLife, RestoredLevelWithoutTheDialogIsRebuiltFromItsPictureWithObjectsAtRest) {
