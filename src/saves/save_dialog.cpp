@@ -228,6 +228,8 @@ void TForm2::save_game() {
 }
 
 void TForm2::load_game() {
+  // Shown first, as a load may start from the title screen.
+  Form1.Panel1.visible = true;
   const int chosen = FileListBox1.selected;
   const bool has_choice = chosen >= 0 && chosen < FileListBox1.items.size();
   const QString path = has_choice ? save_folder() + u'/' + FileListBox1.items[chosen] : QString();
@@ -250,8 +252,6 @@ void TForm2::load_game() {
     return;
   }
 
-  // Needed when the load starts from the title screen.
-  Form1.Panel1.visible = true;
   Form1.show_progress(Text::reading);
   Picture& scratch = Form1.image2;
   scratch.image = fresh_scratch_picture(Form1);

@@ -228,8 +228,17 @@ std::optional<QByteArray> read_saved_game_file(const QString& path) {
   if (!QFileInfo(path).isFile()) return std::nullopt;
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-  QByteArray bytes = file.read(saved_game_max_bytes);
+  QByteArray bytes = file.read(saved_game_max_bytes + 1);
   if (file.error() != QFileDevice::NoError) return std::nullopt;
+  if (bytes.size() > saved_game_max_bytes) {
+    // Cut after the last whole line: a line cut in two at the limit would
+    // otherwise be read as a shorter one ("10" as "1").
+    bytes.truncate(saved_game_max_bytes);
+    qsizetype end = bytes.size();
+    while (end > 0 && bytes[end - 1] != '\r' && bytes[end - 1] != '\n' && bytes[end - 1] != '\0')
+      --end;
+    bytes.truncate(end);
+  }
   return bytes;
 }
 

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <csignal>
 #include <memory>
+#include <numeric>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -43,9 +44,27 @@ const Map play_map = {
 // heading down; yellow (7,3) heading left.
 const QStringList play_attributes = {"0", "0", "1", "0", "6", "2", "4"};
 
+// Notes what the progress display shows whenever it is repainted.
+struct ProgressHost : HeadlessHost {
+  using HeadlessHost::HeadlessHost;
+  const TForm1* form = nullptr;
+  QStringList captions;    // Label9, each time it is repainted on screen
+  std::vector<int> steps;  // Gauge1's progress, each time it is repainted
+  bool bar_of_60 = true;   // whether the bar always had 60 steps
+  void repaint_now(const Control& control) override {
+    HeadlessHost::repaint_now(control);
+    if (form == nullptr) return;
+    if (&control == &form->Label9 && form->Label9.visible) captions << form->Label9.caption;
+    if (&control == &form->Gauge1) {
+      steps.push_back(form->Gauge1.progress);
+      bar_of_60 = bar_of_60 && form->Gauge1.maximum == columns;
+    }
+  }
+};
+
 struct DialogGame {
   QTemporaryDir folder;
-  std::unique_ptr<HeadlessHost> host;
+  std::unique_ptr<ProgressHost> host;
   std::unique_ptr<TForm1> form;
   std::unique_ptr<TForm2> dialog;
   int dialogs_shown = 0;
@@ -53,8 +72,9 @@ struct DialogGame {
   std::function<void(TForm2&)> player;
 
   explicit DialogGame(bool with_save_folder = true) {
-    host = std::make_unique<HeadlessHost>(QSize(1024, 768), folder.path());
+    host = std::make_unique<ProgressHost>(QSize(1024, 768), folder.path());
     form = std::make_unique<TForm1>(*host);
+    host->form = form.get();
     dialog = std::make_unique<TForm2>(*form);
     if (with_save_folder) QDir(folder.path()).mkdir("save");
     host->on_dialog = [this](TForm2& shown) {
@@ -232,16 +252,45 @@ TEST(SaveDialog, OpeningSetsTheCaptionsOfItsModeInTheCurrentLanguage) {
   }
 }
 
-TEST(SaveDialog, NoSaveWithoutALifeButLoadingWorksEvenFromTheTitleScreen) {
+TEST(SaveDialog, WithoutALifeF3DoesNothingAndACancelledF4LeavesAllAsItWas) {
+  for (const std::string state : {"title screen", "game over"}) {
+    SCOPED_TRACE(state);
+    DialogGame game(false);
+    TForm1& form = *game.form;
+    if (state == "title screen") {
+      form.FormCreate();
+    } else {
+      game.start_play();
+      TForm1::set_counter(form.Label4, 1);
+      ASSERT_EQ(form.lose_life(Cause::caught_by_enemy), Flow::level_ended);
+    }
+    ASSERT_EQ(form.Label4.caption, "0");
+    ASSERT_FALSE(form.Timer1.enabled());
+    const auto grid = form.grid;
+    const std::vector<bool> shown = {form.Panel1.visible, form.image2.visible, form.halted == 1};
+    const QStringList boxes = game.box_texts();
+
+    form.FormKeyDown(key_f3, {});
+    EXPECT_EQ(game.dialogs_shown, 0);
+    EXPECT_FALSE(QFileInfo::exists(game.folder.filePath("save")));
+    EXPECT_FALSE(form.Timer1.enabled());
+
+    QDir(game.folder.path()).mkdir("save");
+    game.cancel(key_f4);
+    EXPECT_EQ(game.dialogs_shown, 1);
+    EXPECT_FALSE(form.Timer1.enabled());
+    EXPECT_EQ(form.grid, grid);
+    EXPECT_EQ((std::vector<bool>{form.Panel1.visible, form.image2.visible, form.halted == 1}),
+              shown);
+    EXPECT_EQ(game.box_texts(), boxes);
+    EXPECT_FALSE(game.host->cursor_visible);
+  }
+}
+
+TEST(SaveDialog, LoadingFromTheTitleScreenPreselectsTheFirstGameAndStartsIt) {
   DialogGame game(false);
   TForm1& form = *game.form;
   form.FormCreate();
-  ASSERT_EQ(form.Label4.caption, "0");
-
-  game.form->FormKeyDown(key_f3, {});
-  EXPECT_EQ(game.dialogs_shown, 0);
-  EXPECT_FALSE(QFileInfo::exists(game.folder.filePath("save")));
-  EXPECT_FALSE(form.Timer1.enabled());
 
   // A saved game appears beside the title screen.
   DialogGame other;
@@ -492,30 +541,118 @@ TEST(SaveDialog, ADamagedFileChangesNothingAndEndsLikeCancel) {
 }
 
 TEST(SaveDialog, LoadingAVanishedFileKeepsTheDialogOpen) {
+  for (const bool in_play : {true, false}) {
+    SCOPED_TRACE(in_play ? "in play" : "title screen");
+    DialogGame game;
+    if (in_play)
+      game.start_play();
+    else
+      game.form->FormCreate();
+    game.put("Gone.dvs", "");
+    int attempts = 0;
+    game.player = [&](TForm2& d) {
+      ASSERT_EQ(d.FileListBox1.selected, 0);
+      QFile::remove(game.save_path("Gone.dvs"));
+      d.Button1Click();
+      ++attempts;
+      EXPECT_TRUE(d.open);
+      EXPECT_TRUE(d.visible);
+      EXPECT_FALSE(d.Button1.enabled);
+      EXPECT_TRUE(game.host->cursor_visible);
+      EXPECT_FALSE(game.form->Timer1.enabled());
+      // The status panel comes up as the load begins, before the file is
+      // looked for.
+      EXPECT_TRUE(game.form->Panel1.visible);
+      EXPECT_EQ(d.FileListBox1.items, QStringList{"Gone.dvs"});
+      d.select_file(-1);
+      d.Button1Click();
+      EXPECT_TRUE(d.open);
+      d.Button2Click();
+    };
+    game.form->FormKeyDown(key_f4, {});
+    EXPECT_EQ(attempts, 1);
+    EXPECT_TRUE(game.box_texts().isEmpty());
+    EXPECT_EQ(game.form->Timer1.enabled(), in_play);
+  }
+}
+
+TEST(SaveDialog, ACancelledDialogKeepsTheLastSavedGameForTheNextRebuild) {
   DialogGame game;
+  TForm1& form = *game.form;
   game.start_play();
-  game.put("Gone.dvs", "");
-  int attempts = 0;
-  game.player = [&](TForm2& d) {
-    ASSERT_EQ(d.FileListBox1.selected, 0);
-    QFile::remove(game.save_path("Gone.dvs"));
-    d.Button1Click();
-    ++attempts;
-    EXPECT_TRUE(d.open);
-    EXPECT_TRUE(d.visible);
-    EXPECT_FALSE(d.Button1.enabled);
-    EXPECT_TRUE(game.host->cursor_visible);
-    EXPECT_FALSE(game.form->Timer1.enabled());
-    EXPECT_EQ(d.FileListBox1.items, QStringList{"Gone.dvs"});
-    d.select_file(-1);
-    d.Button1Click();
-    EXPECT_TRUE(d.open);
-    d.Button2Click();
+  game.save_as("Game");
+  const auto grid = form.grid;
+  const auto objects = objects_of(form);
+  testing::TestGame other;
+  build_board(*other.form, {"####", "#PY#", "####"}, {"6"});
+  const QByteArray other_bytes = saved_game_bytes(saved_game_lines(*other.form));
+  game.put("Other.dvs", other_bytes);
+
+  for (const int key : {key_f3, key_f4}) {
+    SCOPED_TRACE(key);
+    // The other game is chosen (in save mode its name fills the name box),
+    // then the dialog is cancelled.
+    game.player = [](TForm2& d) {
+      d.select_file(static_cast<int>(d.FileListBox1.items.indexOf("Other.dvs")));
+      ASSERT_TRUE(d.Button1.enabled);
+      d.Button2Click();
+    };
+    form.FormKeyDown(key, {});
+    EXPECT_EQ(game.dialog->last_saved_game, game.save_path("Game.dvs"));
+    EXPECT_EQ(form.from_saved_game, 1);
+    EXPECT_EQ(game.contents("Other.dvs"), other_bytes);
+
+    form.Timer1Timer();
+    ASSERT_NE(form.grid, grid);
+    EXPECT_EQ(form.lose_life(Cause::caught_by_enemy), Flow::level_ended);
+    EXPECT_EQ(form.grid, grid);
+    EXPECT_EQ(objects_of(form), objects);
+  }
+}
+
+TEST(SaveDialog, TheProgressDisplayNamesEachStepInTheCurrentLanguage) {
+  struct Case {
+    const char* way;
+    std::uint8_t russian;
+    // The dialog's own captions, then the level start's when a level is
+    // built.
+    QStringList captions;
   };
-  game.form->FormKeyDown(key_f4, {});
-  EXPECT_EQ(attempts, 1);
-  EXPECT_TRUE(game.box_texts().isEmpty());
-  EXPECT_TRUE(game.form->Timer1.enabled());
+  const std::vector<Case> cases = {
+      {"save", 0, {"SAVING", "LOADING"}},     {"save", 1, {"СОХРАНЕНИЕ", "ЗАГРУЗКА"}},
+      {"load", 0, {"READING", "LOADING"}},    {"load", 1, {"ЧТЕНИЕ", "ЗАГРУЗКА"}},
+      {"rebuild", 0, {"READING", "LOADING"}}, {"rebuild", 1, {"ЧТЕНИЕ", "ЗАГРУЗКА"}},
+  };
+  std::vector<int> columns_done(columns - 1);
+  std::iota(columns_done.begin(), columns_done.end(), 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.way) + (c.russian ? ", Russian" : ", English"));
+    DialogGame game;
+    TForm1& form = *game.form;
+    game.start_play();
+    game.save_as("Game");
+    form.russian = c.russian;
+    game.host->captions.clear();
+    game.host->steps.clear();
+
+    const std::string way = c.way;
+    if (way == "save") game.save_as("Game");
+    if (way == "load") game.load("Game.dvs");
+    if (way == "rebuild") {
+      ASSERT_EQ(form.lose_life(Cause::caught_by_enemy), Flow::level_ended);
+    }
+
+    EXPECT_EQ(game.host->captions, c.captions);
+    // One step per column, the first column leaving the bar at 0.
+    ASSERT_GE(game.host->steps.size(), columns_done.size());
+    EXPECT_EQ(std::vector<int>(game.host->steps.begin(), game.host->steps.begin() + columns - 1),
+              columns_done);
+    EXPECT_EQ(game.host->steps.size(),
+              way == "save" ? columns_done.size() : 2 * columns_done.size());
+    EXPECT_TRUE(game.host->bar_of_60);
+    EXPECT_FALSE(form.Label9.visible);
+    EXPECT_FALSE(form.Gauge1.visible);
+  }
 }
 
 TEST(SaveDialog, ARebuildFromAFileNoLongerReadableUsesTheLevelPictureInstead) {

@@ -163,6 +163,7 @@ TEST(SavedGameReader, OnlyExactCellCodesPaintAndTakeAnAttribute) {
   EXPECT_EQ(board_map(form, 1, 11), (Map{"#", "#", "o", ".", "L", "Y", "b", "B", "#", "*", "#"}));
   EXPECT_EQ(form.stone_table.falling[form.stone_table.find({0, 60})], 1);
   EXPECT_EQ(form.yellow_table.direction[form.yellow_table.find({0, 150})], heading_up);
+  EXPECT_EQ(form.bomb_table.falling[form.bomb_table.find({0, 180})], 0);
   EXPECT_EQ(form.diamond_table.falling[form.diamond_table.find({0, 270})], 1);
 }
 
@@ -311,6 +312,43 @@ TEST(SavedGameFile, AFailedWriteLeavesTheOldFileAsItWas) {
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(file.readAll(), "old\r\n");
   EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Game.dvs"});
+}
+
+TEST(SavedGameFile, ALineCutByTheReadLimitIsNeverTakenAsAShorterOne) {
+  // A diamond whose falling line is padded out (any text but "0" is
+  // falling) pushes the level number "10" to the limit of what is read.
+  const QByteArray plain = saved_game_bytes(file_of({"7", "1"}, {"3", "5", "0", "10"}));
+  const qsizetype level_line = plain.size() - 4;
+  struct Case {
+    const char* where;
+    qsizetype level_starts_at;
+    std::optional<std::int32_t> level;
+  };
+  const std::vector<Case> cases = {
+      {"line ends with the limit", saved_game_max_bytes - 4, 10},
+      {"LF past the limit", saved_game_max_bytes - 3, 10},
+      {"second digit past the limit", saved_game_max_bytes - 1, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    QTemporaryDir folder;
+    const QString path = folder.filePath("Long.dvs");
+    QStringList lines =
+        file_of({"7", "1" + QString(c.level_starts_at - level_line, u' ')}, {"3", "5", "0", "10"});
+    lines << QStringList(100, "more");
+    const QByteArray bytes = saved_game_bytes(lines);
+    ASSERT_GT(bytes.size(), saved_game_max_bytes);
+    ASSERT_EQ(bytes.mid(c.level_starts_at, 4), "10\r\n");
+    ASSERT_TRUE(write_saved_game_file(path, bytes));
+
+    const std::optional<QByteArray> read = read_saved_game_file(path);
+    ASSERT_TRUE(read);
+    const std::optional<SavedGame> game = read_saved_game(QByteArrayView(*read));
+    ASSERT_EQ(game.has_value(), c.level.has_value());
+    if (game) {
+      EXPECT_EQ(game->level_number, *c.level);
+    }
+  }
 }
 
 }  // namespace
