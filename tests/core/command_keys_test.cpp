@@ -69,6 +69,7 @@ TEST(CommandKeys, AQuestionAnsweredNoGivesTheTimerBackItsState) {
       EXPECT_EQ(form.Label4.caption, "3") << c.question;
       EXPECT_EQ(board_map(form, 6, 3), board_before) << c.question;
       EXPECT_EQ(form.can_close, 0);
+      EXPECT_FALSE(form.FormCloseQuery()) << "the window still refuses to close";
       EXPECT_FALSE(game.host->terminated);
     }
   }
@@ -267,6 +268,16 @@ TEST(CommandKeys, ReplayAndPauseDoNothingOnTheTitleScreenOrWhileNoLevelIsInPlay)
          g.host->boxes.clear();
        },
        {key_f2, key_pause}},
+      {"all levels passed",
+       [](TestGame& g) {
+         g.form->FormCreate();
+         g.form->Panel1.visible = true;
+         build_board(*g.form, {"####", "#P.#", "####"});
+         g.form->level_number = 20;
+         (void)g.form->win_check();
+         g.host->boxes.clear();
+       },
+       {key_f2, key_pause}},
   };
   for (const Case& c : cases) {
     QTemporaryDir folder;
@@ -324,7 +335,12 @@ TEST(CommandKeys, F1ReplacesTheStartPromptAndWorksOnTheTitleScreen) {
     form.FormCreate();
     form.FormKeyDown(key_f1, {});
     EXPECT_EQ(form.Label7.caption, "Уровень 0");
+    form.FormKeyDown(key_f1, {});
+    EXPECT_EQ(form.Label7.caption, "Level 0");
+    // The caption lies on the hidden panel: the title stays as it was.
     EXPECT_FALSE(form.Panel1.visible);
+    EXPECT_TRUE(form.image2.visible);
+    EXPECT_TRUE(game.host->boxes.empty());
     EXPECT_FALSE(form.Timer1.enabled());
   }
   {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QStringList>
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -83,6 +87,12 @@ Outcome outcome_of(const TForm1& form, const Map& before, const Arrow& arrow) {
   if (form.player_position() == start && form.cell_at(n) == empty && was != empty)
     return Outcome::snap;
   EXPECT_EQ(board_map(form, 7, 7), before) << "a turn changes no cell";
+  int diamonds = 0;
+  for (const std::string& line : before)
+    diamonds += static_cast<int>(std::count(line.begin(), line.end(), '*'));
+  EXPECT_EQ((QStringList{form.Label4.caption, form.Label14.caption, form.Label2.caption}),
+            (QStringList{"3", "5", QString::number(diamonds)}))
+      << "a turn takes nothing and spends nothing";
   return Outcome::turn;
 }
 
@@ -184,6 +194,19 @@ TEST(ArrowKeys, BlockedSidewaysMoveUsesTheTickButABlockedClimbDoesNot) {
   }
 }
 
+TEST(ArrowKeys, AHeldArrowKeyMovesThePlayerOneCellPerTick) {
+  TestGame game;
+  TForm1& form = *game.form;
+  build_board(form, {"#########", "#P.....*#", "#########"});
+  for (int tick = 1; tick <= 3; ++tick) {
+    // The key repeats far faster than the world ticks.
+    for (int repeat = 0; repeat < 4; ++repeat) form.FormKeyDown(key_right, {});
+    EXPECT_EQ(form.player_x, (1 + tick) * 30) << "tick " << tick;
+    form.Timer1Timer();
+  }
+  EXPECT_EQ(board_map(form, 9, 3)[1], "#...P..*#");
+}
+
 TEST(ArrowKeys, KeysAreIgnoredWhileTheWorldStandsStillOrWhenNotArrows) {
   const Map map = {"#####", "#.P:#", "#####"};
   for (int key : {int{key_right}, int{key_enter}, 36, 41, int{key_f1}}) {
@@ -200,6 +223,102 @@ TEST(ArrowKeys, KeysAreIgnoredWhileTheWorldStandsStillOrWhenNotArrows) {
       EXPECT_EQ(form.moved_this_tick, 0);
       EXPECT_FALSE(form.Image1.has_dirty());
     }
+  }
+}
+
+TEST(ArrowKeysChangeNothing, OnTheTitleScreenWhilePausedAfterTheGameOrWhileABoxIsOpen) {
+  const Map map = {"#######", "#..:..#", "#.:P:*#", "#..:..#", "#######"};
+  struct Snapshot {
+    std::vector<std::string> board;
+    Position player;
+    QStringList counters;
+    int moved;
+    bool operator==(const Snapshot&) const = default;
+  };
+  auto snapshot = [](const TForm1& form) {
+    return Snapshot{board_map(form, 7, 5), form.player_position(),
+                    QStringList{form.Label4.caption, form.Label14.caption, form.Label2.caption},
+                    form.moved_this_tick};
+  };
+  // Every arrow with every modifier, as FormKeyDown receives them.
+  auto press_all = [](TForm1& form) {
+    for (const Arrow& arrow : arrows)
+      for (ShiftState modifiers : {none, with_shift, with_ctrl, with_ctrl_shift})
+        form.FormKeyDown(arrow.key, modifiers);
+  };
+  struct Case {
+    const char* situation;
+    void (*reach)(TestGame&, const Map&);
+  };
+  const Case cases[] = {
+      {"title screen", [](TestGame& g, const Map&) { g.form->FormCreate(); }},
+      {"paused",
+       [](TestGame& g, const Map& m) {
+         build_board(*g.form, m);
+         g.form->FormKeyDown(key_pause, {});
+       }},
+      {"game over",
+       [](TestGame& g, const Map& m) {
+         build_board(*g.form, m);
+         TForm1::set_counter(g.form->Label4, 1);
+         (void)g.form->lose_life(Cause::caught_by_enemy);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.situation);
+    TestGame game;
+    TForm1& form = *game.form;
+    c.reach(game, map);
+    const Snapshot before = snapshot(form);
+    form.Image1.take_dirty();
+    press_all(form);
+    EXPECT_EQ(snapshot(form), before);
+    EXPECT_FALSE(form.Image1.has_dirty());
+  }
+  {
+    SCOPED_TRACE("box open");
+    TestGame game;
+    TForm1& form = *game.form;
+    build_board(form, map);
+    bool checked = false;
+    // The arrows pressed while the quit question waits for its answer.
+    game.host->on_box = [&](const HeadlessHost::Box&) {
+      const Snapshot before = snapshot(form);
+      form.Image1.take_dirty();
+      press_all(form);
+      EXPECT_EQ(snapshot(form), before);
+      EXPECT_FALSE(form.Image1.has_dirty());
+      checked = true;
+    };
+    form.FormKeyDown(key_esc, {});
+    EXPECT_TRUE(checked);
+    EXPECT_TRUE(form.Timer1.enabled());
+  }
+}
+
+TEST(ArrowKeys, APushOrALaidBombRestartsTheTicksIntervalAndOtherActionsDoNot) {
+  struct Case {
+    char n;
+    int key;
+    ShiftState modifiers;
+    std::uint64_t restarts;
+  };
+  const Case cases[] = {
+      {'o', key_right, none, 1},     {'b', key_left, with_shift, 1}, {':', key_up, with_ctrl, 1},
+      {'.', key_down, with_ctrl, 1}, {':', key_right, none, 0},      {':', key_left, with_shift, 0},
+      {'o', key_up, none, 0},        {'#', key_left, none, 0},       {'*', key_down, with_ctrl, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string{c.n} + " key " + std::to_string(c.key));
+    const Arrow& arrow = *std::find_if(std::begin(arrows), std::end(arrows),
+                                       [&](const Arrow& a) { return a.key == c.key; });
+    TestGame game;
+    TForm1& form = *game.form;
+    build_board(form, room(arrow, c.n, '.'));
+    const std::uint64_t starts = form.Timer1.starts();
+    EXPECT_EQ(form.arrow_key(c.key, c.modifiers), Flow::go_on);
+    EXPECT_EQ(form.Timer1.starts() - starts, c.restarts);
+    EXPECT_TRUE(form.Timer1.enabled());
   }
 }
 
@@ -229,6 +348,8 @@ TEST(ArrowKeys, StepsAndSnapsCollectWhatTheyTake) {
     // No used slot of the diamond table holds the cell any more.
     EXPECT_EQ(form.diamond_table.find({90, 120}), SlotTable::none);
     const bool moved = !c.modifiers.shift && !c.modifiers.ctrl;
+    EXPECT_EQ(form.cell(3, 4), moved ? player : c.modifiers.ctrl ? bomb : empty);
+    EXPECT_EQ(form.cell(3, 3), moved ? empty : player);
     if (moved) {
       EXPECT_TRUE(shows(form, sprite::player_down, {90, 120}));
       EXPECT_TRUE(shows(form, sprite::black, {90, 90}));
@@ -334,6 +455,30 @@ TEST(ArrowKeys, LastDiamondEndsTheLevelWithTheNextBoardAsItWasBuilt) {
     EXPECT_EQ(form.Label2.caption, "1");
     EXPECT_EQ(form.Image1.image, other.form->Image1.image);
     EXPECT_EQ(form.moved_this_tick, 0);
+  }
+}
+
+TEST(ArrowKeys, LastDiamondOfTheLastLevelEndsTheGameWithNothingMoreOfTheKeyDone) {
+  const Map map = {"#####", "#P*.#", "#####"};
+  for (ShiftState modifiers : {none, with_shift}) {
+    SCOPED_TRACE(modifiers.shift);
+    TestGame game;
+    TForm1& form = *game.form;
+    build_board(form, map);
+    form.level_number = 20;
+    form.Image1.take_dirty();
+
+    EXPECT_EQ(form.arrow_key(key_right, modifiers), Flow::level_ended);
+    EXPECT_EQ(game.host->box_texts(), QStringList{text(Text::all_levels_passed, false)});
+    EXPECT_EQ(form.halted, 1);
+    EXPECT_EQ(form.level_number, 21);
+    EXPECT_EQ(form.Label2.caption, "0");
+    // The diamond is neither taken from its cell nor from its table, and
+    // nothing is drawn: a step has moved only the player's position.
+    EXPECT_EQ(board_map(form, 5, 3), map);
+    EXPECT_NE(form.diamond_table.find({60, 30}), SlotTable::none);
+    EXPECT_FALSE(form.Image1.has_dirty());
+    EXPECT_EQ(form.player_position(), (modifiers.shift ? Position{30, 30} : Position{60, 30}));
   }
 }
 
