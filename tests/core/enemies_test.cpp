@@ -92,6 +92,34 @@ TEST(Enemies, EverythingButEmptinessAndThePlayerBlocksTheWayAhead) {
   }
 }
 
+TEST(Enemies, OnANewLevelEveryEnemyFirstTriesToGoUp) {
+  Board board;
+  // Built from its picture, as a level is started: no stored headings.
+  board.f.level_pictures[0] =
+      testing::picture_of_map({"###########", "#:#.#:#.#P#", "#Y#Y#O#O###", "###########"});
+  testing::start_built_in_level(board.f, 1);
+  ASSERT_EQ(board.f.halted, 0);
+
+  board.f.Timer1Timer();
+
+  EXPECT_EQ(board.rows(11, 3), (Map{"###########", "#:#Y#:#O#P#", "#Y#.#O#.###"}));
+  struct Expected {
+    const Kind& kind;
+    int column, row;
+    int heading;
+  };
+  for (const Expected& e :
+       {Expected{yellow, 1, 2, heading_right}, Expected{yellow, 3, 1, heading_up},
+        Expected{olive, 5, 2, heading_left}, Expected{olive, 7, 1, heading_up}}) {
+    SCOPED_TRACE(std::string(1, e.kind.symbol) + " at column " + std::to_string(e.column));
+    const EnemyTable& table = board.f.*e.kind.table;
+    const int slot = table.find(Board::at(e.column, e.row));
+    ASSERT_NE(slot, SlotTable::none);
+    EXPECT_EQ(table.direction[slot], e.heading);
+    EXPECT_TRUE(board.shows(e.column, e.row, facing(e.kind, heading_up)));
+  }
+}
+
 TEST(Enemies, EnemyAtTheFootOfAShaftWalksBackOnTheThirdTick) {
   struct ShaftCase {
     const Kind& kind;
@@ -145,6 +173,58 @@ TEST(Enemies, EnemiesMeetingHeadOnTurnAwayFromEachOther) {
   EXPECT_EQ(board.rows(6, 5)[2], "#.YO.#");
   EXPECT_EQ(board.f.yellow_table.direction[0], heading_down);
   EXPECT_EQ(board.f.olive_table.direction[0], heading_down);
+}
+
+TEST(Enemies, EnemyPassesUnderARestingStoneButAFallingOneCrushesIt) {
+  struct Case {
+    bool stone_falling;
+    Map after_one_tick;  // rows 1 and 2
+    Map after_two_ticks;
+    int yellow_left;
+  };
+  const std::vector<Case> cases = {
+      {false, {"#:o::#", "#..Y.#"}, {"#:.::#", "#.o.Y#"}, 1},
+      {true, {"#:.::#", "#.o..#"}, {"#:.::#", "#.o..#"}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stone_falling ? "falling stone" : "resting stone");
+    Board board;
+    // The diamond walled in beside the board keeps the level going.
+    board.build({"######", "#:o::####*", "#.Y..#", "#::::#", "######"},
+                {"", c.stone_falling ? "  1" : "", "  6"});
+    board.f.Timer1Timer();
+    Map rows = board.rows(6, 3);
+    EXPECT_EQ((Map{rows[1], rows[2]}), c.after_one_tick);
+    board.f.Timer1Timer();
+    rows = board.rows(6, 3);
+    EXPECT_EQ((Map{rows[1], rows[2]}), c.after_two_ticks);
+    EXPECT_EQ(TForm1::counter(board.f.Label10), c.yellow_left);
+    EXPECT_EQ(board.f.yellow_table.live_count(), c.yellow_left);
+  }
+}
+
+TEST(Enemies, EnemyWalksIntoACellTheBlastOfThisTickHasEmptied) {
+  Board board;
+  board.build({"#######", "#:::::#", "#:b:Y:#", "#:::::#", "#######"}, {"", "", "  1 4"});
+  board.f.Timer1Timer();
+  EXPECT_EQ(board.rows(7, 5), (Map{"#######", "#...::#", "#..Y.:#", "#...::#", "#######"}));
+  EXPECT_EQ(board.f.yellow_table.find(Board::at(3, 2)), 0);
+  EXPECT_TRUE(board.shows(3, 2, facing(yellow, heading_left)));
+}
+
+TEST(Enemies, PlayerSteppingInFrontOfAnEnemyIsCaughtInTheNextTick) {
+  for (const Kind& kind : {yellow, olive}) {
+    SCOPED_TRACE(std::string(1, kind.symbol));
+    Board board;
+    board.build({"#####", "#P..#", std::string("#:") + kind.symbol + ":#", "#:::#", "#####"});
+    TForm1::set_counter(board.f.Label4, 1);
+    ASSERT_EQ(board.f.arrow_key(key_right, {}), Flow::go_on);
+    EXPECT_TRUE(board.boxes().isEmpty());
+    board.f.Timer1Timer();
+    EXPECT_EQ(board.boxes(), QStringList{cause_text(Cause::caught_by_enemy, false, false)});
+    EXPECT_EQ(board.rows(5, 3)[1], "#.P.#");
+    EXPECT_EQ(board.rows(5, 3)[2], std::string("#:") + kind.symbol + ":#");
+  }
 }
 
 TEST(Enemies, PlayerIsCaughtOnlyStraightAhead) {

@@ -69,6 +69,44 @@ TEST(Tick, LevelEndedMidTickSkipsEverythingAfterIt) {
   }
 }
 
+TEST(Tick, LevelCompletedMidTickBuildsTheNextLevelAndLeavesItUntouched) {
+  // The next level has a stone and an enemy free to move at once: any pass
+  // going on after the level is complete would move them on the new board.
+  const Map next = {"#######", "#.o.o.#", "#.....#", "#..Y..#", "#P....#", "#######"};
+  struct Case {
+    const char* what;
+    Map map;
+    Map marks;
+  };
+  const std::vector<Case> cases = {
+      {"a falling stone crushes the last enemy",
+       {"#######", "#o...o#", "#Y....#", "#:::::#", "#######"},
+       {"", " 1"}},
+      {"a blast kills the last enemy",
+       {"#######", "#:b..o#", "#Y:...#", "#:::::#", "#######"},
+       {"", "  1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Board board;
+    board.build(c.map, c.marks);
+    board.f.level_pictures[1] = testing::picture_of_map(next);
+    const QString finished = board.f.Label7.caption;
+
+    board.f.Timer1Timer();
+
+    EXPECT_EQ(board.boxes(), QStringList{text(Text::congratulations_head, false) + finished +
+                                         text(Text::congratulations_tail, false)});
+    EXPECT_EQ(board.f.level_number, 2);
+    EXPECT_EQ(board.rows(7, 6), next);
+    EXPECT_EQ(board.f.blast_phase, 1);
+    EXPECT_EQ(board.f.blast_queue_a.live_count() + board.f.blast_queue_b.live_count(), 0);
+    EXPECT_EQ(board.f.yellow_table.direction[0], heading_up);
+    EXPECT_EQ(board.f.halted, 0);
+    EXPECT_TRUE(board.f.Timer1.enabled());
+  }
+}
+
 TEST(Tick, GravityActsBeforeTheDelayedBlastOfAChain) {
   Board board;
   // The first bomb's blast empties the earth under the stone and sets off
