@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "saves/save_dialog.h"
 #include "saves/save_file.h"
@@ -155,6 +156,44 @@ TEST(DialogView, SaveModeTakesATypedOrChosenNameAndEscCancels) {
   EXPECT_FALSE(game.dialog->open);
   EXPECT_FALSE(form.Timer1.enabled());
   EXPECT_FALSE(game.host->cursor_visible);
+}
+
+TEST(DialogView, ControlsSitInTheirPlacesInBoldBlackOnTheButtonFace) {
+  ShownDialog game;
+  game.put("Old.dvs", "");
+  game.player = [&](DialogView& view) {
+    const QColor face = view.palette().color(QPalette::Button);
+    EXPECT_EQ(view.palette().color(QPalette::Window), face);
+    EXPECT_TRUE(view.autoFillBackground());
+    struct Case {
+      QWidget* control;
+      QRect place;
+      bool bold_on_face;
+    };
+    const std::vector<Case> cases = {
+        {view.file_list(), {0, 8, 169, 137}, true},
+        {view.name_box(), {0, 152, 169, 21}, true},
+        {view.default_button(), {8, 176, 75, 25}, false},
+        {view.cancel_button(), {88, 176, 75, 25}, false},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.control->objectName().toStdString());
+      EXPECT_EQ(c.control->geometry(), c.place);
+      EXPECT_EQ(c.control->font().family(), "MS Sans Serif");
+      EXPECT_EQ(c.control->font().pixelSize(), 11);
+      EXPECT_EQ(c.control->font().bold(), c.bold_on_face);
+      if (c.bold_on_face) {
+        EXPECT_EQ(c.control->palette().color(QPalette::Base), face);
+        EXPECT_EQ(c.control->palette().color(QPalette::Text), QColor(Qt::black));
+      }
+    }
+    ASSERT_EQ(view.file_list()->count(), 1);
+    EXPECT_TRUE(view.file_list()->item(0)->icon().isNull());
+    EXPECT_EQ(view.file_list()->selectionMode(), QAbstractItemView::SingleSelection);
+    EXPECT_TRUE(view.default_button()->isDefault());
+  };
+  game.form->FormKeyDown(key_f3, {});
+  EXPECT_EQ(game.shown, 1);
 }
 
 TEST(DialogView, AVanishedFileBringsTheWindowBackWithItsButtonDisabled) {
