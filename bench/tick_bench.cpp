@@ -45,6 +45,17 @@ void start(TForm1& form, int level) {
   form.startlevel();
 }
 
+// Starts the busiest built-in level; without level pictures the benchmark
+// is marked as skipped and the level is 0.
+Busiest start_busiest_level(benchmark::State& state, TForm1& form) {
+  const Busiest busiest = busiest_level(form);
+  if (busiest.level == 0)
+    state.SkipWithError("no built-in level pictures in this build");
+  else
+    start(form, busiest.level);
+  return busiest;
+}
+
 // A level stays busy for its first ticks, while what was placed loose
 // settles; the board is rebuilt (outside the timing) every few ticks, and
 // whenever the level has ended, so that every timed tick is one of those.
@@ -53,12 +64,8 @@ constexpr int ticks_per_build = 16;
 void BM_Tick(benchmark::State& state) {
   HeadlessHost host;
   TForm1 form(host);
-  const Busiest busiest = busiest_level(form);
-  if (busiest.level == 0) {
-    state.SkipWithError("no built-in level pictures in this build");
-    return;
-  }
-  start(form, busiest.level);
+  const Busiest busiest = start_busiest_level(state, form);
+  if (busiest.level == 0) return;
   int ticks = 0;
   int level_ends = 0;
   for (auto _ : state) {
@@ -85,12 +92,8 @@ BENCHMARK(BM_Tick);
 void BM_BareVisitOfFiveTables(benchmark::State& state) {
   HeadlessHost host;
   TForm1 form(host);
-  const Busiest busiest = busiest_level(form);
-  if (busiest.level == 0) {
-    state.SkipWithError("no built-in level pictures in this build");
-    return;
-  }
-  start(form, busiest.level);
+  const Busiest busiest = start_busiest_level(state, form);
+  if (busiest.level == 0) return;
   for (auto _ : state) {
     int seen = 0;
     auto look = [&seen](int slot) {

@@ -15,17 +15,6 @@ using testing::board_map;
 using testing::build_board;
 using Map = std::vector<std::string>;
 
-// Whether a cell of the board picture has been filled black, as a cell
-// left behind by a moving object is.
-bool blackened(const Board& board, int column, int row) {
-  const QImage cell =
-      board.f.Image1.image.copy(column * cell_size, row * cell_size, cell_size, cell_size);
-  for (int y = 0; y < cell.height(); ++y)
-    for (int x = 0; x < cell.width(); ++x)
-      if (cell.pixel(x, y) != 0xff000000) return false;
-  return true;
-}
-
 struct Kind {
   char symbol;
   EnemyTable TForm1::*table;
@@ -81,7 +70,7 @@ TEST(Enemies, EnemyWalksAheadOrTurnsToItsOwnSideWhenBlocked) {
         EXPECT_EQ(board.f.cell(column, row), kind.symbol == 'Y' ? yellow_enemy : olive_enemy);
         if (!blocked) {
           EXPECT_EQ(board.f.cell(2, 2), empty);
-          EXPECT_TRUE(blackened(board, 2, 2));
+          EXPECT_TRUE(board.blackened(2, 2));
         }
         // Drawn facing the way it tried, where it now stands.
         EXPECT_TRUE(board.shows(column, row, facing(kind, h.heading)));

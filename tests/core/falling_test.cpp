@@ -15,17 +15,6 @@ using testing::board_map;
 using testing::build_board;
 using Map = std::vector<std::string>;
 
-// Whether a cell of the board picture has been filled black, as a cell
-// left behind by a moving object is.
-bool blackened(const Board& board, int column, int row) {
-  const QImage cell =
-      board.f.Image1.image.copy(column * cell_size, row * cell_size, cell_size, cell_size);
-  for (int y = 0; y < cell.height(); ++y)
-    for (int x = 0; x < cell.width(); ++x)
-      if (cell.pixel(x, y) != 0xff000000) return false;
-  return true;
-}
-
 struct Kind {
   char symbol;
   FallingTable TForm1::*table;
@@ -125,7 +114,7 @@ TEST(FallingObjects, DiamondsAndStonesFollowTheDecisionTableOfTheCellBelow) {
       }
       if (row != 1 || column != 2) {
         EXPECT_TRUE(board.shows(column, row, c.crushes ? kind.in_flames : kind.sprite));
-        EXPECT_TRUE(blackened(board, 2, 1));
+        EXPECT_TRUE(board.blackened(2, 1));
       }
       if (c.crushes) {
         EXPECT_EQ(board.f.yellow_table.find(Board::at(2, 2)), SlotTable::none);

@@ -132,4 +132,13 @@ bool Board::shows(int column, int row, QPoint sprite) const {
          f.Image3.image.copy(sprite.x(), sprite.y(), cell_size, cell_size);
 }
 
+bool Board::blackened(int column, int row) const {
+  const QImage cell =
+      f.Image1.image.copy(column * cell_size, row * cell_size, cell_size, cell_size);
+  for (int y = 0; y < cell.height(); ++y)
+    for (int x = 0; x < cell.width(); ++x)
+      if (cell.pixel(x, y) != 0xff000000) return false;
+  return true;
+}
+
 }  // namespace delvaro::testing

@@ -69,6 +69,9 @@ struct Board : TestGame {
   static Position at(int column, int row) { return {column * cell_size, row * cell_size}; }
   // Whether the board picture shows this sprite on this cell.
   bool shows(int column, int row, QPoint sprite) const;
+  // Whether the board picture shows this cell filled black, as a cell left
+  // behind by a moving object is.
+  bool blackened(int column, int row) const;
   QStringList boxes() const { return host->box_texts(); }
 };
 
