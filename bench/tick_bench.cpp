@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/headless_host.h"
+#include "support/board_map.h"
 #include "world/game_window.h"
 
 namespace delvaro {
@@ -36,15 +37,6 @@ Busiest busiest_level(TForm1& form) {
   return busiest;
 }
 
-void start(TForm1& form, int level) {
-  form.external_levels = 0;
-  form.from_saved_game = 0;
-  form.level_number = level;
-  TForm1::set_counter(form.Label4, 3);
-  TForm1::set_counter(form.Label14, 5);
-  form.startlevel();
-}
-
 // Starts the busiest built-in level; without level pictures the benchmark
 // is marked as skipped and the level is 0.
 Busiest start_busiest_level(benchmark::State& state, TForm1& form) {
@@ -52,7 +44,7 @@ Busiest start_busiest_level(benchmark::State& state, TForm1& form) {
   if (busiest.level == 0)
     state.SkipWithError("no built-in level pictures in this build");
   else
-    start(form, busiest.level);
+    testing::start_built_in_level(form, busiest.level);
   return busiest;
 }
 
@@ -73,7 +65,7 @@ void BM_Tick(benchmark::State& state) {
         !host.boxes.empty()) {
       state.PauseTiming();
       level_ends += !host.boxes.empty();
-      start(form, busiest.level);
+      testing::start_built_in_level(form, busiest.level);
       host.boxes.clear();
       ticks = 0;
       state.ResumeTiming();
