@@ -26,10 +26,12 @@ bool parse_screen(const QString& text, QSize& size) {
 
 QString usage_text() {
   return QStringLiteral(
-      "usage: delvaro-sim [--home DIR] [--screen WxH] SCRIPT\n"
+      "usage: delvaro-sim [--home DIR] [--screen WxH] [--trace FILE] SCRIPT\n"
       "  --home DIR    the program's folder for external levels and the save folder\n"
       "                (default: the folder of delvaro-sim)\n"
       "  --screen WxH  the screen size (default 1024x768)\n"
+      "  --trace FILE  write one line per tick to FILE: the tick, the level, a hash of\n"
+      "                the world, the counters and the cells that changed\n"
       "  SCRIPT        a file of commands, or - for standard input\n");
 }
 
@@ -45,13 +47,16 @@ ParsedCommandLine parse_command_line(const QStringList& arguments, const QString
       options.help = true;
       return parsed;
     }
-    if (argument == QStringLiteral("--home") || argument == QStringLiteral("--screen")) {
+    if (argument == QStringLiteral("--home") || argument == QStringLiteral("--screen") ||
+        argument == QStringLiteral("--trace")) {
       if (i + 1 >= arguments.size()) {
         parsed.error = argument + QStringLiteral(" needs a value");
         return parsed;
       }
       const QString& value = arguments[++i];
-      if (argument == QStringLiteral("--home")) {
+      if (argument == QStringLiteral("--trace")) {
+        options.trace = value;
+      } else if (argument == QStringLiteral("--home")) {
         if (!QFileInfo(value).isDir()) {
           parsed.error = QStringLiteral("--home: \"%1\" is not a folder").arg(value);
           return parsed;

@@ -1,6 +1,6 @@
 #pragma once
 // The command line of delvaro-sim:
-//   delvaro-sim [--home DIR] [--screen WxH] SCRIPT
+//   delvaro-sim [--home DIR] [--screen WxH] [--trace FILE] SCRIPT
 
 #include <QSize>
 #include <QString>
@@ -14,6 +14,8 @@ struct Options {
   QString home;
   // The size of the screen the game window covers.
   QSize screen{1024, 768};
+  // Where to write the trace of the run (one line per tick), or empty.
+  QString trace;
   // A script file, or "-" for standard input.
   QString script;
   bool help = false;

@@ -1,6 +1,7 @@
 #include "sim/program.h"
 
 #include <QFile>
+#include <QSaveFile>
 #include <cstdio>
 
 #include "sim/command_line.h"
@@ -20,6 +21,13 @@ void print_error(const QString& message) {
 }
 
 }  // namespace
+
+bool write_lines(const QString& path, const QStringList& lines) {
+  QByteArray bytes;
+  for (const QString& line : lines) bytes += line.toUtf8() + '\n';
+  QSaveFile file(path);
+  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+}
 
 int run_program(const QStringList& arguments, const QString& executable_folder) {
   const ParsedCommandLine parsed = parse_command_line(arguments, executable_folder);
@@ -62,7 +70,14 @@ int run_program(const QStringList& arguments, const QString& executable_folder) 
     return 2;
   }
   Runner runner(std::move(script.commands), options, script_name, stdout, stderr);
-  return runner.run();
+  if (!options.trace.isEmpty()) runner.start_trace();
+  const int status = runner.run();
+  if (options.trace.isEmpty()) return status;
+  if (!write_lines(options.trace, runner.take_trace_lines())) {
+    print_error(QStringLiteral("cannot write the trace to %1").arg(options.trace));
+    return status == 0 ? 1 : status;
+  }
+  return status;
 }
 
 }  // namespace delvaro::sim

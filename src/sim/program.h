@@ -12,6 +12,10 @@ namespace delvaro::sim {
 // script that was refused (nothing has run then) and for a command that came
 // while the dialog was waiting for its own, 1 when a file could not be
 // written.
+// Writes text lines, each ended by LF, to a file as a whole: false when it
+// could not be written (nothing half-written is left behind).
+bool write_lines(const QString& path, const QStringList& lines);
+
 int run_program(const QStringList& arguments, const QString& executable_folder);
 
 }  // namespace delvaro::sim

@@ -40,9 +40,17 @@ int Runner::run() {
       continue;
     }
     execute(command);
+    if (trace_) trace_->after_event(form_, trace_lines_);
   }
   std::fflush(out_);
   return failure_;
+}
+
+int Runner::run(std::vector<Command> commands, QString script_name) {
+  commands_ = std::move(commands);
+  next_ = 0;
+  script_name_ = std::move(script_name);
+  return run();
 }
 
 void Runner::execute(const Command& command) {
@@ -53,7 +61,10 @@ void Runner::execute(const Command& command) {
     case Command::tick:
       // A timer event while the timer is off does nothing, so nothing can
       // switch the timer back on: the rest of the events are skipped.
-      for (int i = 0; i < command.count && form_.Timer1.enabled(); ++i) form_.Timer1Timer();
+      for (int i = 0; i < command.count && form_.Timer1.enabled(); ++i) {
+        form_.Timer1Timer();
+        if (trace_) trace_->after_tick(form_, trace_lines_);
+      }
       break;
     case Command::answer:
       host_.queue_answer(command.yes);

@@ -6,12 +6,15 @@
 #include <QString>
 #include <cstdio>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "saves/save_dialog.h"
 #include "sim/command_line.h"
 #include "sim/script.h"
 #include "sim/sim_host.h"
+#include "sim/trace.h"
 #include "world/game_window.h"
 
 namespace delvaro::sim {
@@ -29,6 +32,17 @@ class Runner {
   // 2 when a command came while the dialog was waiting for its own, 1 when
   // a file could not be written.
   int run();
+  // Runs more commands in the same game, as if they had followed the last
+  // ones: the replay of a whole game feeds it one level's solution at a time.
+  int run(std::vector<Command> commands, QString script_name);
+
+  // Records a trace line for every tick and every level built from now on.
+  void start_trace() { trace_.emplace(); }
+  // The trace lines recorded since the last call.
+  QStringList take_trace_lines() { return std::exchange(trace_lines_, {}); }
+
+  const TForm1& form() const { return form_; }
+  const SimHost& host() const { return host_; }
 
   // The state line: "state: halted=H timer=T ... caption=CAPTION".
   static QString state_line(const TForm1& form);
@@ -50,6 +64,8 @@ class Runner {
   TForm1 form_;
   std::unique_ptr<TForm2> dialog_;
   int failure_ = 0;  // the exit status once a command has failed
+  std::optional<Trace> trace_;
+  QStringList trace_lines_;
 };
 
 }  // namespace delvaro::sim

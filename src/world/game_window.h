@@ -127,6 +127,9 @@ class TForm1 {
   std::uint8_t blast_phase = 0;
   std::uint8_t external_levels = 0;
   std::uint8_t timer_was_on = 0;
+  // How many levels have been built to the end since start-up: lets a
+  // watcher (the runner's trace) tell a fresh level from the one before.
+  std::uint32_t levels_built = 0;
 
   // ---- Cells ---------------------------------------------------------------
   static bool on_board(int column, int row) {

@@ -1,0 +1,247 @@
+#include "sim/replay.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <memory>
+#include <optional>
+
+#include "sim/command_line.h"
+#include "sim/program.h"
+#include "sim/runner.h"
+#include "sim/script.h"
+#include "world/game_window.h"
+#include "world/texts.h"
+
+namespace delvaro::sim {
+namespace {
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+std::optional<QByteArray> read_file(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  return file.readAll();
+}
+
+QStringList read_lines(const QString& path) {
+  const std::optional<QByteArray> bytes = read_file(path);
+  if (!bytes) return {};
+  return QString::fromUtf8(*bytes).split(u'\n', Qt::SkipEmptyParts);
+}
+
+// How many lives a solution says it loses on purpose.
+int declared_lives_lost(const QByteArray& solution) {
+  static const QRegularExpression note(QStringLiteral("^#\\s*lives lost:\\s*([0-9]+)\\s*$"),
+                                       QRegularExpression::MultilineOption);
+  const QRegularExpressionMatch m = note.match(QString::fromUtf8(solution));
+  return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+bool is_completion_box(const HeadlessHost::Box& box, int level, bool last_level) {
+  if (box.kind != HeadlessHost::Box::information) return false;
+  if (last_level) return box.text == text(Text::all_levels_passed, box.russian);
+  return box.text == text(Text::congratulations_head, box.russian) +
+                         text(Text::level_prefix, box.russian) + QString::number(level) +
+                         text(Text::congratulations_tail, box.russian);
+}
+
+QString boxes_since(const SimHost& host, std::size_t first) {
+  QStringList lines;
+  for (std::size_t i = first; i < host.boxes.size(); ++i) lines << event_line(host.boxes[i]);
+  return lines.isEmpty() ? QStringLiteral("(no box)") : lines.join(QStringLiteral("; "));
+}
+
+// One game played command by command, with a trace.
+class Game {
+ public:
+  explicit Game(const QString& home) : null_(std::fopen("/dev/null", "w")) {
+    Options options;
+    options.home = home;
+    runner_ = std::make_unique<Runner>(std::vector<Command>{}, options, QStringLiteral("replay"),
+                                       null_.get(), stderr);
+    runner_->start_trace();
+  }
+
+  const TForm1& form() const { return runner_->form(); }
+  const SimHost& host() const { return runner_->host(); }
+
+  // Plays one solution file of a level that has just been built. On
+  // failure, says why (the caller names the level).
+  std::optional<QString> play(const QString& name, const QByteArray& bytes, int level,
+                              bool last_level, LevelPar& par) {
+    Script script = parse_script(bytes);
+    if (script.error)
+      return QStringLiteral("%1:%2: %3").arg(name).arg(script.error->line).arg(
+          script.error->message);
+    if (script.commands.empty()) return QStringLiteral("%1 holds no command").arg(name);
+    const int allowed_losses = declared_lives_lost(bytes);
+    const std::size_t boxes_before = host().boxes.size();
+    par.level = level;
+    for (std::size_t i = 0; i < script.commands.size(); ++i) {
+      const Command command = script.commands[i];
+      const int lives = TForm1::counter(form().Label4);
+      const int bombs = TForm1::counter(form().Label14);
+      const std::size_t boxes = host().boxes.size();
+      if (const int status = runner_->run({command}, name); status != 0)
+        return QStringLiteral("%1:%2: the runner stopped (status %3)")
+            .arg(name)
+            .arg(command.line)
+            .arg(status);
+      const int lives_now = TForm1::counter(form().Label4);
+      if (lives_now < lives) par.lives_lost += lives - lives_now;
+      if (command.kind == Command::key && command.shift.ctrl &&
+          TForm1::counter(form().Label14) == bombs - 1)
+        ++par.bombs_laid;
+      bool completed = false;
+      for (std::size_t b = boxes; b < host().boxes.size(); ++b)
+        completed = completed || is_completion_box(host().boxes[b], level, last_level);
+      const bool last = i + 1 == script.commands.size();
+      if (completed && !last)
+        return QStringLiteral("completed on line %1 of %2, but commands follow it: the solution "
+                              "must end there")
+            .arg(command.line)
+            .arg(name);
+      if (last && !completed)
+        return QStringLiteral("not completed by the end of %1 (%2); boxes: %3")
+            .arg(name, Runner::state_line(form()), boxes_since(host(), boxes_before));
+    }
+    if (par.lives_lost > allowed_losses)
+      return QStringLiteral("%1 lost %2 lives where it declares %3 (\"# lives lost: N\")")
+          .arg(name)
+          .arg(par.lives_lost)
+          .arg(allowed_losses);
+    return std::nullopt;
+  }
+
+  QStringList take_trace() { return runner_->take_trace_lines(); }
+  int run_text(const char* script) {
+    return runner_->run(parse_script(QByteArray(script)).commands, QStringLiteral("start"));
+  }
+
+ private:
+  std::unique_ptr<std::FILE, FileCloser> null_;
+  std::unique_ptr<Runner> runner_;
+};
+
+int tick_lines(const QStringList& trace) {
+  int n = 0;
+  for (const QString& line : trace) n += line.startsWith(QStringLiteral("tick "));
+  return n;
+}
+
+}  // namespace
+
+ReplayResult replay_whole_game(const ReplayOptions& options) {
+  ReplayResult result;
+  // An empty folder as the program's folder: no external level is found, so
+  // the new game plays the built-in set.
+  QTemporaryDir home;
+  if (!home.isValid()) {
+    result.failure = QStringLiteral("cannot make a scratch folder");
+    return result;
+  }
+  Game game(home.path());
+  game.run_text("answer yes\nkey Enter\n");
+  QStringList pending = game.take_trace();  // the build line of level 1
+  if (game.form().level_number != 1 || game.form().halted != 0) {
+    result.failure = QStringLiteral("a new game did not start level 1 (%1)")
+                         .arg(Runner::state_line(game.form()));
+    return result;
+  }
+
+  const QDir folder(options.levels_folder);
+  for (int level = 1; level <= options.level_count; ++level) {
+    const QString name = QStringLiteral("level%1.solution.txt").arg(level);
+    const std::optional<QByteArray> solution = read_file(folder.filePath(name));
+    if (!solution) {
+      result.failure = QStringLiteral("level %1: no solution (%2)").arg(level).arg(
+          folder.filePath(name));
+      return result;
+    }
+    LevelPar par;
+    const bool last_level = level == options.level_count;
+    const std::optional<QString> failure =
+        game.play(folder.filePath(name), *solution, level, last_level, par);
+    QStringList trace = pending + game.take_trace();
+    pending.clear();
+    // The completing tick built the next level: its build line opens the
+    // next level's trace.
+    if (!last_level && !trace.isEmpty() && trace.last().startsWith(QStringLiteral("build ")))
+      pending << trace.takeLast();
+    par.ticks = tick_lines(trace);
+    if (failure) {
+      result.failure = QStringLiteral("level %1: %2").arg(level).arg(*failure);
+      return result;
+    }
+    const QString trace_path = folder.filePath(QStringLiteral("level%1.trace").arg(level));
+    if (options.rewrite_traces) {
+      if (!write_lines(trace_path, trace)) {
+        result.failure = QStringLiteral("level %1: cannot write %2").arg(level).arg(trace_path);
+        return result;
+      }
+    } else {
+      const QStringList expected = read_lines(trace_path);
+      if (expected.isEmpty()) {
+        result.failure = QStringLiteral("level %1: no trace (%2); write it with "
+                                        "delvaro-replay --rewrite-traces")
+                             .arg(level)
+                             .arg(trace_path);
+        return result;
+      }
+      const QString difference = first_difference(expected, trace);
+      if (!difference.isEmpty()) {
+        result.failure = QStringLiteral("level %1, %2").arg(level).arg(difference);
+        return result;
+      }
+    }
+    result.pars.push_back(par);
+  }
+  result.passed = true;
+  return result;
+}
+
+ReplayResult replay_picture(const QString& picture, const QString& solution) {
+  ReplayResult result;
+  QTemporaryDir home;
+  if (!home.isValid()) {
+    result.failure = QStringLiteral("cannot make a scratch folder");
+    return result;
+  }
+  const std::optional<QByteArray> bytes = read_file(solution);
+  if (!bytes) {
+    result.failure = QStringLiteral("cannot read %1").arg(solution);
+    return result;
+  }
+  // The picture becomes the first and only level of an external set.
+  if (!QFile::copy(picture, QDir(home.path()).filePath(QStringLiteral("level1.bmp")))) {
+    result.failure = QStringLiteral("cannot read %1").arg(picture);
+    return result;
+  }
+  Game game(home.path());
+  game.run_text("answer yes\nanswer yes\nkey Enter\n");
+  if (game.form().level_number != 1 || game.form().halted != 0) {
+    QStringList boxes;
+    for (const HeadlessHost::Box& box : game.host().boxes) boxes << event_line(box);
+    result.failure = QStringLiteral("the picture could not be played: %1")
+                         .arg(boxes.isEmpty() ? Runner::state_line(game.form())
+                                              : boxes.join(QStringLiteral("; ")));
+    return result;
+  }
+  game.take_trace();
+  LevelPar par;
+  const std::optional<QString> failure = game.play(solution, *bytes, 1, true, par);
+  par.ticks = tick_lines(game.take_trace());
+  if (failure) {
+    result.failure = *failure;
+    return result;
+  }
+  result.pars.push_back(par);
+  result.passed = true;
+  return result;
+}
+
+}  // namespace delvaro::sim

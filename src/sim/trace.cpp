@@ -1,0 +1,239 @@
+#include "sim/trace.h"
+
+#include <QHash>
+#include <QRegularExpression>
+
+#include "world/game_window.h"
+
+namespace delvaro::sim {
+namespace {
+
+class Fnv {
+ public:
+  void bytes(const void* data, std::size_t size) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < size; ++i) {
+      value_ ^= p[i];
+      value_ *= 0x100000001b3ull;
+    }
+  }
+  void number(std::int64_t v) { bytes(&v, sizeof v); }
+  void text(const QString& s) {
+    number(s.size());
+    bytes(s.constData(), static_cast<std::size_t>(s.size()) * sizeof(QChar));
+  }
+  std::uint64_t value() const { return value_; }
+
+ private:
+  std::uint64_t value_ = 0xcbf29ce484222325ull;
+};
+
+void hash_positions(Fnv& fnv, const SlotTable& table) {
+  for (int i = 0; i < SlotTable::capacity; ++i) {
+    fnv.number(table.pos[i].x);
+    fnv.number(table.pos[i].y);
+  }
+}
+
+void hash_table(Fnv& fnv, const FallingTable& table) {
+  hash_positions(fnv, table);
+  fnv.bytes(table.falling.data(), table.falling.size());
+}
+
+void hash_table(Fnv& fnv, const EnemyTable& table) {
+  hash_positions(fnv, table);
+  fnv.bytes(table.direction.data(), table.direction.size());
+}
+
+const char* const cell_names[cell_kinds] = {
+    "empty", "player", "earth",  "yellow enemy", "olive enemy", "stone",
+    "bomb",  "diamond", "wall",  "brick",        "bomb box",    "extra life"};
+
+QString cell_name(int code) {
+  if (code < 0 || code >= cell_kinds) return QStringLiteral("code %1").arg(code);
+  return QStringLiteral("%1 (%2)").arg(QLatin1String(cell_names[code])).arg(code);
+}
+
+QString fields(const TForm1& form) {
+  return QStringLiteral("level=%1 hash=%2 lives=%3 bombs=%4 diamonds=%5 yellow=%6 olive=%7 "
+                        "player=%8,%9")
+      .arg(form.level_number)
+      .arg(world_hash(form), 16, 16, QLatin1Char('0'))
+      .arg(form.Label4.caption, form.Label14.caption, form.Label2.caption, form.Label10.caption,
+           form.Label11.caption)
+      .arg(form.player_x)
+      .arg(form.player_y);
+}
+
+}  // namespace
+
+std::uint64_t world_hash(const TForm1& form) {
+  Fnv fnv;
+  fnv.bytes(form.grid.data(), form.grid.size());
+  hash_table(fnv, form.bomb_table);
+  hash_table(fnv, form.diamond_table);
+  hash_table(fnv, form.stone_table);
+  hash_table(fnv, form.yellow_table);
+  hash_table(fnv, form.olive_table);
+  hash_positions(fnv, form.blast_queue_a);
+  hash_positions(fnv, form.blast_queue_b);
+  fnv.number(form.blast_phase);
+  fnv.number(form.halted);
+  fnv.number(form.Timer1.enabled() ? 1 : 0);
+  fnv.number(form.level_number);
+  fnv.number(form.external_levels);
+  fnv.number(form.from_saved_game);
+  fnv.number(form.player_x);
+  fnv.number(form.player_y);
+  fnv.number(form.Image1.left);
+  fnv.number(form.Image1.top);
+  for (const Label* label : {&form.Label4, &form.Label14, &form.Label2, &form.Label10,
+                             &form.Label11, &form.Label7})
+    fnv.text(label->caption);
+  return fnv.value();
+}
+
+void Trace::start_level(const TForm1& form, QStringList& out) {
+  builds_seen_ = form.levels_built;
+  ticks_ = 0;
+  grid_ = form.grid;
+  out << QStringLiteral("build ") + fields(form);
+}
+
+void Trace::after_event(const TForm1& form, QStringList& out) {
+  if (form.levels_built != builds_seen_) start_level(form, out);
+}
+
+void Trace::after_tick(const TForm1& form, QStringList& out) {
+  ++ticks_;
+  QString line = QStringLiteral("tick %1 ").arg(ticks_);
+  if (form.levels_built != builds_seen_) {
+    // The tick ended its level; what the next level starts with is the
+    // build line's to say.
+    out << line + QStringLiteral("level ended");
+    start_level(form, out);
+    return;
+  }
+  line += fields(form);
+  QString cells;
+  for (int column = 0; column < columns; ++column) {
+    for (int row = 0; row < rows; ++row) {
+      const std::size_t i = static_cast<std::size_t>(column * rows + row);
+      if (form.grid[i] == grid_[i]) continue;
+      cells += QStringLiteral(" %1,%2=%3").arg(column).arg(row).arg(form.grid[i]);
+      grid_[i] = form.grid[i];
+    }
+  }
+  if (!cells.isEmpty()) line += QStringLiteral(" |") + cells;
+  out << line;
+}
+
+std::optional<TraceLine> parse_trace_line(const QString& text) {
+  static const QRegularExpression head(QStringLiteral("^(build|tick ([0-9]+)) (.*)$"));
+  const QRegularExpressionMatch m = head.match(text);
+  if (!m.hasMatch()) return std::nullopt;
+  TraceLine line;
+  line.build = m.captured(1) == QStringLiteral("build");
+  line.tick = line.build ? 0 : m.captured(2).toInt();
+  QString rest = m.captured(3);
+  const qsizetype bar = rest.indexOf(QStringLiteral(" | "));
+  if (bar >= 0) {
+    line.cells = rest.mid(bar + 3).split(u' ', Qt::SkipEmptyParts);
+    rest.truncate(bar);
+  }
+  for (const QString& field : rest.split(u' ', Qt::SkipEmptyParts)) {
+    if (field.startsWith(QStringLiteral("level=")))
+      line.level = field.mid(6);
+    else if (field.startsWith(QStringLiteral("hash=")))
+      line.hash = field.mid(5);
+    else
+      line.counters << field;
+  }
+  return line;
+}
+
+namespace {
+
+// "column,row=code" as a cell and its code.
+QHash<QString, int> cell_codes(const QStringList& cells) {
+  QHash<QString, int> codes;
+  for (const QString& cell : cells) {
+    const qsizetype eq = cell.indexOf(u'=');
+    if (eq > 0) codes.insert(cell.left(eq), cell.mid(eq + 1).toInt());
+  }
+  return codes;
+}
+
+QString where(const TraceLine& line) {
+  return line.build ? QStringLiteral("the level's build") : QStringLiteral("tick %1").arg(line.tick);
+}
+
+QString describe(const TraceLine& want, const TraceLine& got, const QString& want_text,
+                 const QString& got_text) {
+  const QString at = where(want);
+  if (want.build != got.build || want.tick != got.tick)
+    return QStringLiteral("%1: the run has \"%2\" where the trace expects \"%3\"")
+        .arg(at, got_text.left(120), want_text.left(120));
+  if (want.level != got.level)
+    return QStringLiteral("%1: the run is in level %2, the trace expects level %3")
+        .arg(at, got.level, want.level);
+  for (qsizetype i = 0; i < want.counters.size() && i < got.counters.size(); ++i) {
+    if (want.counters[i] == got.counters[i]) continue;
+    const QString name = want.counters[i].section(u'=', 0, 0);
+    return QStringLiteral("%1: %2 is %3, the trace expects %4")
+        .arg(at, name, got.counters[i].section(u'=', 1), want.counters[i].section(u'=', 1));
+  }
+  // The cells that changed in this tick, in board order: the first one on
+  // which the two disagree.
+  const QHash<QString, int> want_cells = cell_codes(want.cells);
+  const QHash<QString, int> got_cells = cell_codes(got.cells);
+  for (int column = 0; column < columns; ++column) {
+    for (int row = 0; row < rows; ++row) {
+      const QString key = QStringLiteral("%1,%2").arg(column).arg(row);
+      const bool in_want = want_cells.contains(key);
+      const bool in_got = got_cells.contains(key);
+      if (!in_want && !in_got) continue;
+      if (in_want && in_got && want_cells[key] == got_cells[key]) continue;
+      const QString cell = QStringLiteral("cell (%1)").arg(key);
+      if (in_want && in_got)
+        return QStringLiteral("%1: %2 becomes %3, the trace expects %4")
+            .arg(at, cell, cell_name(got_cells[key]), cell_name(want_cells[key]));
+      if (in_want)
+        return QStringLiteral("%1: %2 stays as it was, the trace expects it to become %3")
+            .arg(at, cell, cell_name(want_cells[key]));
+      return QStringLiteral("%1: %2 becomes %3, the trace expects it to stay as it was")
+          .arg(at, cell, cell_name(got_cells[key]));
+    }
+  }
+  return QStringLiteral("%1: the grid and the counters agree, but the object tables, blast "
+                        "queues or board place differ (hash %2, the trace expects %3)")
+      .arg(at, got.hash, want.hash);
+}
+
+}  // namespace
+
+QString first_difference(const QStringList& expected, const QStringList& actual) {
+  const qsizetype common = std::min(expected.size(), actual.size());
+  for (qsizetype i = 0; i < common; ++i) {
+    if (expected[i] == actual[i]) continue;
+    const std::optional<TraceLine> want = parse_trace_line(expected[i]);
+    const std::optional<TraceLine> got = parse_trace_line(actual[i]);
+    if (!want || !got)
+      return QStringLiteral("line %1: \"%2\" where the trace expects \"%3\"")
+          .arg(i + 1)
+          .arg(actual[i].left(120), expected[i].left(120));
+    return describe(*want, *got, expected[i], actual[i]);
+  }
+  if (expected.size() > actual.size())
+    return QStringLiteral("the run ends after %1 trace lines, the trace goes on to %2 (next: \"%3\")")
+        .arg(actual.size())
+        .arg(expected.size())
+        .arg(expected[common].left(120));
+  if (actual.size() > expected.size())
+    return QStringLiteral("the trace ends after %1 lines, the run goes on (next: \"%2\")")
+        .arg(expected.size())
+        .arg(actual[common].left(120));
+  return QString();
+}
+
+}  // namespace delvaro::sim
