@@ -1,7 +1,9 @@
 // Arbitrary bytes as a saved game. The reader must either refuse them or
 // accept a game from which the level start builds a complete level: one
 // player, counters that match the board, every object's slot on a cell of
-// its kind, and the world running.
+// its kind, and the world running. That world, saved again, must read back
+// to the same world: cells, headings, falling bytes, counters, level and
+// level set.
 //
 // An input whose first byte is odd is an edit of a real saved game (fresh
 // built-in level 1) rather than a file of its own, so that most of the runs
@@ -9,7 +11,9 @@
 // bytes to take out there, and the rest is put in.
 
 #include <QByteArray>
-#include <QImage>
+#include <algorithm>
+#include <tuple>
+#include <vector>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -28,6 +32,8 @@ namespace {
 struct World {
   HeadlessHost host{QSize(1024, 768), QStringLiteral("/nonexistent-delvaro-folder")};
   TForm1 form{host};
+  // The game the file is saved again from and read back into.
+  TForm1 again{host};
   QByteArray fresh_level_one;
 
   World() {
@@ -57,19 +63,7 @@ void check_slots(const TForm1& form, const Table& table, Cell kind) {
   }
 }
 
-void build_and_check(const SavedGame& game) {
-  TForm1& form = world().form;
-  form.Timer1.set_enabled(false);
-  form.image2.image = form.level_pictures[0].convertToFormat(QImage::Format_RGB32);
-  paint_saved_game(game, form.image2.image);
-  form.Label4.caption = game.lives;
-  form.Label14.caption = game.bombs;
-  form.external_levels = game.external_levels;
-  form.level_number = game.level_number;
-  form.ListBox2.items = game.attributes;
-  form.from_saved_game = 1;
-  form.startlevel();
-
+void check_level(const TForm1& form, const SavedGame& game) {
   check(form.halted == 0);
   check(form.Timer1.enabled());
   check(form.Label4.caption == game.lives && form.Label14.caption == game.bombs);
@@ -95,6 +89,54 @@ void build_and_check(const SavedGame& game) {
   check_slots(form, form.olive_table, olive_enemy);
 }
 
+// The live objects of a table with their attribute byte, in board order:
+// two worlds compare without regard to the slots their objects happen to
+// use (a player missing from the file frees the slot of what stood on his
+// cell).
+template <typename Table, typename Attribute>
+std::vector<std::tuple<int, int, int>> objects(const Table& table, const Attribute& attribute) {
+  std::vector<std::tuple<int, int, int>> found;
+  for (int i = 0; i < table.capacity; ++i)
+    if (table.live(i)) found.emplace_back(table.pos[i].x, table.pos[i].y, attribute[i]);
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+void check_same_world(const TForm1& a, const TForm1& b) {
+  check(a.grid == b.grid);
+  check(a.player_position() == b.player_position());
+  check(objects(a.stone_table, a.stone_table.falling) ==
+        objects(b.stone_table, b.stone_table.falling));
+  check(objects(a.bomb_table, a.bomb_table.falling) ==
+        objects(b.bomb_table, b.bomb_table.falling));
+  check(objects(a.diamond_table, a.diamond_table.falling) ==
+        objects(b.diamond_table, b.diamond_table.falling));
+  check(objects(a.yellow_table, a.yellow_table.direction) ==
+        objects(b.yellow_table, b.yellow_table.direction));
+  check(objects(a.olive_table, a.olive_table.direction) ==
+        objects(b.olive_table, b.olive_table.direction));
+  for (const auto label : {&TForm1::Label4, &TForm1::Label14, &TForm1::Label2, &TForm1::Label10,
+                           &TForm1::Label11})
+    check((a.*label).caption == (b.*label).caption);
+  check(a.level_number == b.level_number);
+  check(a.external_levels == b.external_levels);
+}
+
+void build_and_check(const QStringList& lines) {
+  World& w = world();
+  const std::optional<SavedGame> game = read_saved_game(lines);
+  w.form.Timer1.set_enabled(false);
+  const bool accepted = restore_saved_game(w.form, lines, SavedCounters::from_file);
+  check(accepted == game.has_value());
+  if (!accepted) return;
+  check_level(w.form, *game);
+
+  const QStringList again = split_saved_game_lines(saved_game_bytes(saved_game_lines(w.form)));
+  w.again.Timer1.set_enabled(false);
+  check(restore_saved_game(w.again, again, SavedCounters::from_file));
+  check_same_world(w.form, w.again);
+}
+
 }  // namespace
 }  // namespace delvaro
 
@@ -111,7 +153,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bytes.insert(
         at, QByteArray(reinterpret_cast<const char*>(data + 4), static_cast<qsizetype>(size - 4)));
   }
-  const std::optional<SavedGame> game = read_saved_game(QByteArrayView(bytes));
-  if (game) build_and_check(*game);
+  build_and_check(split_saved_game_lines(bytes));
   return 0;
 }

@@ -30,16 +30,6 @@ QStringList saved_games_in(const QString& folder) {
   return names;
 }
 
-// A copy of built-in level 1 in colours that read back exactly as painted;
-// black when the program carries no such picture.
-QImage fresh_scratch_picture(const TForm1& form) {
-  const QImage& level1 = form.level_pictures[0];
-  if (level1.size() == QSize(columns, rows)) return level1.convertToFormat(QImage::Format_RGB32);
-  QImage picture(columns, rows, QImage::Format_RGB32);
-  picture.fill(cell_colours[empty]);
-  return picture;
-}
-
 }  // namespace
 
 TForm2::TForm2(TForm1& form1) : Form1(form1) {
@@ -233,7 +223,7 @@ void TForm2::load_game() {
   const int chosen = FileListBox1.selected;
   const bool has_choice = chosen >= 0 && chosen < FileListBox1.items.size();
   const QString path = has_choice ? save_folder() + u'/' + FileListBox1.items[chosen] : QString();
-  if (!has_choice || !QFileInfo(path).isFile()) {
+  if (!has_choice || !QFileInfo::exists(path)) {
     Button1.enabled = false;
     set_visible(true);
     Form1.host.set_cursor_visible(true);
@@ -243,34 +233,13 @@ void TForm2::load_game() {
   // The whole file is read and checked before anything of the game changes.
   const std::optional<QByteArray> bytes = read_saved_game_file(path);
   if (bytes) ListBox1.items = split_saved_game_lines(*bytes);
-  const std::optional<SavedGame> game =
-      bytes ? read_saved_game(ListBox1.items) : std::optional<SavedGame>();
-  if (!game) {
+  if (!bytes || !restore_saved_game(Form1, ListBox1.items, SavedCounters::from_file)) {
     const bool russian = Form1.russian == 1;
     Form1.host.show_message(text(Text::saved_game_damaged, russian), russian);
     Button2Click();
     return;
   }
-
-  Form1.show_progress(Text::reading);
-  Picture& scratch = Form1.image2;
-  scratch.image = fresh_scratch_picture(Form1);
-  scratch.width = columns;
-  scratch.height = rows;
-  // This also takes the title picture off the screen.
-  scratch.visible = false;
-  scratch.mark_all_dirty();
-  paint_saved_game(*game, scratch.image, [this](int column) { Form1.set_progress(column); });
-  Form1.hide_progress();
-
-  Form1.Label4.caption = game->lives;
-  Form1.Label14.caption = game->bombs;
-  Form1.external_levels = game->external_levels;
-  Form1.level_number = game->level_number;
-  Form1.ListBox2.items = game->attributes;
   last_saved_game = path;
-  Form1.from_saved_game = 1;
-  Form1.startlevel();
   if (Form1.halted == 0) Form1.Timer1.set_enabled(true);
   close_dialog();
 }
@@ -285,33 +254,11 @@ void TForm2::loading_level() {
   std::optional<QByteArray> bytes;
   if (!last_saved_game.isEmpty()) bytes = read_saved_game_file(last_saved_game);
   if (bytes) ListBox1.items = split_saved_game_lines(*bytes);
-  const std::optional<SavedGame> game =
-      bytes ? read_saved_game(ListBox1.items) : std::optional<SavedGame>();
-  if (!game) {
-    // The file has gone or been spoilt since: the level starts again from
-    // its own picture, and the game goes on.
-    Form1.from_saved_game = 0;
-    Form1.startlevel();
-    return;
-  }
-
-  prepare_progress(Text::reading);
-  Form1.show_progress(Text::reading);
-  // The picture the level in play was built from; cells whose line names
-  // no cell keep their colour in it.
-  Picture& scratch = Form1.image2;
-  if (scratch.image.size() != QSize(columns, rows))
-    scratch.image = fresh_scratch_picture(Form1);
-  else if (scratch.image.format() != QImage::Format_RGB32)
-    scratch.image = scratch.image.convertToFormat(QImage::Format_RGB32);
-  paint_saved_game(*game, scratch.image, [this](int column) { Form1.set_progress(column); });
-  Form1.hide_progress();
-
   // Lives (already taken by the caller) and bombs in hand stay as they are.
-  Form1.external_levels = game->external_levels;
-  Form1.level_number = game->level_number;
-  Form1.ListBox2.items = game->attributes;
-  Form1.from_saved_game = 1;
+  if (bytes && restore_saved_game(Form1, ListBox1.items, SavedCounters::kept)) return;
+  // The file has gone or been spoilt since: the level starts again from its
+  // own picture, and the game goes on.
+  Form1.from_saved_game = 0;
   Form1.startlevel();
 }
 

@@ -35,11 +35,12 @@ QString attribute_line(const TForm1& form, int code, Position at) {
 }
 
 // "0" ... "11" exactly: no sign, no blank, no leading zero.
-int cell_code_of(const QString& line) {
-  if (line.size() == 1 && line[0] >= u'0' && line[0] <= u'9') return line[0].unicode() - u'0';
+std::optional<Cell> cell_code_of(const QString& line) {
+  if (line.size() == 1 && line[0] >= u'0' && line[0] <= u'9')
+    return static_cast<Cell>(line[0].unicode() - u'0');
   if (line.size() == 2 && line[0] == u'1' && (line[1] == u'0' || line[1] == u'1'))
-    return 10 + (line[1].unicode() - u'0');
-  return SavedGame::unpainted;
+    return static_cast<Cell>(10 + (line[1].unicode() - u'0'));
+  return std::nullopt;
 }
 
 bool names_a_level(std::uint8_t external_levels, std::int32_t number) {
@@ -128,12 +129,16 @@ std::optional<SavedGame> read_saved_game(const QStringList& lines) {
   for (int index = 0; index < columns * rows; ++index) {
     const QString* line = take();
     if (!line) return std::nullopt;
-    const int code = cell_code_of(*line);
-    game.paint[index] = static_cast<std::int8_t>(code);
-    if (!has_attribute(code)) continue;
+    // The game never writes anything else here. A line that names no cell
+    // would leave its square to whatever the picture held before, and every
+    // attribute after it would go to the wrong object.
+    const std::optional<Cell> code = cell_code_of(*line);
+    if (!code) return std::nullopt;
+    game.paint[index] = *code;
+    if (!has_attribute(*code)) continue;
     const QString* attribute = take();
     if (!attribute) return std::nullopt;
-    if (code == yellow_enemy || code == olive_enemy) {
+    if (*code == yellow_enemy || *code == olive_enemy) {
       const std::optional<std::int32_t> heading = saved_integer(*attribute);
       if (!heading) return std::nullopt;
       switch (static_cast<std::uint32_t>(*heading) & 0xff) {
@@ -171,11 +176,40 @@ std::optional<SavedGame> read_saved_game(QByteArrayView bytes) {
 void paint_saved_game(const SavedGame& game, QImage& picture, const ColumnProgress& after_column) {
   for (int column = 0; column < columns; ++column) {
     for (int row = 0; row < rows; ++row) {
-      const int code = game.paint[column * rows + row];
-      if (code != SavedGame::unpainted) picture.setPixel(column, row, cell_colours[code]);
+      picture.setPixel(column, row, cell_colours[game.paint[column * rows + row]]);
     }
     if (after_column) after_column(column);
   }
+}
+
+bool restore_saved_game(TForm1& form, const QStringList& lines, SavedCounters counters) {
+  const std::optional<SavedGame> game = read_saved_game(lines);
+  if (!game) return false;
+
+  form.Gauge1.maximum = columns;
+  form.show_progress(Text::reading);
+  // Every cell is painted, so nothing of the picture before shows through.
+  Picture& scratch = form.image2;
+  scratch.image = QImage(columns, rows, QImage::Format_RGB32);
+  scratch.width = columns;
+  scratch.height = rows;
+  // This also takes the title picture off the screen when a load starts
+  // from there.
+  scratch.visible = false;
+  scratch.mark_all_dirty();
+  paint_saved_game(*game, scratch.image, [&form](int column) { form.set_progress(column); });
+  form.hide_progress();
+
+  if (counters == SavedCounters::from_file) {
+    form.Label4.caption = game->lives;
+    form.Label14.caption = game->bombs;
+  }
+  form.external_levels = game->external_levels;
+  form.level_number = game->level_number;
+  form.ListBox2.items = game->attributes;
+  form.from_saved_game = 1;
+  form.startlevel();
+  return true;
 }
 
 // ---- Names and files -----------------------------------------------------

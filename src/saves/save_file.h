@@ -50,10 +50,8 @@ inline constexpr qint64 saved_game_max_bytes = 4 * 1024 * 1024;
 
 // A saved game that has been accepted whole.
 struct SavedGame {
-  static constexpr std::int8_t unpainted = -1;
-  // The cell code to paint at [column * 40 + row], or unpainted where the
-  // line named no cell code (that pixel keeps the colour it had).
-  std::array<std::int8_t, columns * rows> paint{};
+  // The cell code to paint at [column * 40 + row].
+  std::array<Cell, columns * rows> paint{};
   // The attribute lines, unchanged, in board scan order.
   QStringList attributes;
   QString lives;  // the caption for the lives counter, unchanged
@@ -67,10 +65,11 @@ struct SavedGame {
 QStringList split_saved_game_lines(QByteArrayView bytes, int max_lines = saved_game_max_lines);
 
 // The saved game the lines describe, or nothing when the file is damaged:
-// it ends before its cells, their attribute lines and the closing lines;
-// lives, bombs or level number is not a decimal integer; an enemy's heading
-// is not a decimal integer whose low byte is 2, 4, 6 or 8; or the level
-// number names no level.
+// it ends before its cells, their attribute lines and the closing lines; a
+// cell line is not exactly one of the codes "0" to "11"; lives, bombs or
+// level number is not a decimal integer; an enemy's heading is not a
+// decimal integer whose low byte is 2, 4, 6 or 8; or the level number names
+// no level.
 std::optional<SavedGame> read_saved_game(const QStringList& lines);
 std::optional<SavedGame> read_saved_game(QByteArrayView bytes);
 
@@ -78,6 +77,18 @@ std::optional<SavedGame> read_saved_game(QByteArrayView bytes);
 // pictures, column by column.
 void paint_saved_game(const SavedGame& game, QImage& picture,
                       const ColumnProgress& after_column = {});
+
+// Which counters a restored game takes from its file: the dialog's Load
+// takes lives and bombs in hand as well; the rebuild of a restored level
+// after a lost life or a replay keeps the ones in play.
+enum class SavedCounters { from_file, kept };
+
+// The one way a saved game enters the game. The lines are read and checked
+// whole first: a damaged file changes nothing and gives false. An accepted
+// one is painted into the scratch picture under the progress display
+// "READING", its counters, level set and level number are taken, its
+// attribute lines queued, and startlevel builds the level from it.
+bool restore_saved_game(TForm1& form, const QStringList& lines, SavedCounters counters);
 
 // A decimal integer as saved games write it: an optional "-" and one or
 // more ASCII digits, within 32-bit signed range; nothing else.

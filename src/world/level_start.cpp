@@ -135,26 +135,22 @@ void TForm1::startlevel() {
           FallingTable& table = code == bomb    ? bomb_table
                                 : code == stone ? stone_table
                                                 : diamond_table;
-          const int slot = table.first_free();
-          if (slot != SlotTable::none) {
-            std::uint8_t falling = 0;
-            if (restored)
-              if (auto line = next_attribute()) falling = falling_from(*line);
-            table.add(at, falling);
-          }
+          // Every restored object takes its own line, even one the full
+          // table has no slot for, so the lines after it stay in step.
+          std::uint8_t falling = 0;
+          if (restored)
+            if (auto line = next_attribute()) falling = falling_from(*line);
+          table.add(at, falling);
           if (code == diamond) change_counter(Label2, 1);
           break;
         }
         case yellow_enemy:
         case olive_enemy: {
           EnemyTable& table = code == yellow_enemy ? yellow_table : olive_table;
-          const int slot = table.first_free();
-          if (slot != SlotTable::none) {
-            std::uint8_t direction = heading_up;
-            if (restored)
-              if (auto line = next_attribute()) direction = direction_from(*line);
-            table.add(at, direction);
-          }
+          std::uint8_t direction = heading_up;
+          if (restored)
+            if (auto line = next_attribute()) direction = direction_from(*line);
+          table.add(at, direction);
           change_counter(code == yellow_enemy ? Label10 : Label11, 1);
           break;
         }

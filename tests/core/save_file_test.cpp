@@ -23,22 +23,11 @@ using testing::TestGame;
 using Map = std::vector<std::string>;
 
 using testing::objects_of;
+using testing::start_built_in_level;
 
-// Builds a game from saved lines the way a load does: painted over a copy
-// of built-in level 1, then the ordinary level start.
+// Builds a game from saved lines the way the dialog's Load does.
 bool build_from(TForm1& form, const QStringList& lines) {
-  const std::optional<SavedGame> game = read_saved_game(lines);
-  if (!game) return false;
-  form.image2.image = form.level_pictures[0].convertToFormat(QImage::Format_RGB32);
-  paint_saved_game(*game, form.image2.image);
-  form.Label4.caption = game->lives;
-  form.Label14.caption = game->bombs;
-  form.external_levels = game->external_levels;
-  form.level_number = game->level_number;
-  form.ListBox2.items = game->attributes;
-  form.from_saved_game = 1;
-  form.startlevel();
-  return true;
+  return restore_saved_game(form, lines, SavedCounters::from_file);
 }
 
 // A whole file of the given cell lines (attribute lines among them), the
@@ -145,26 +134,64 @@ TEST(SavedGameReader, SaveThenReadGivesTheSameWorldWithCountersRecounted) {
   EXPECT_TRUE(back.ListBox2.items.isEmpty());
 }
 
-TEST(SavedGameReader, OnlyExactCellCodesPaintAndTakeAnAttribute) {
-  // " 5" and "05" are no cell codes: each consumes its own line only, and
-  // its pixel keeps the colour of built-in level 1 (wall in column 0). A
-  // falling line of "2" counts as falling.
-  const QStringList lines =
-      file_of({" 5", "05", "5", "2", "0", "11", "3", "264", "6", "0", "10", "012", "7", "x"});
+TEST(SavedGameReader, ExactCellCodesPaintAndTakeTheirAttributeWhateverItsText) {
+  // A falling line of "2" counts as falling, a heading of 264 is up (its low
+  // byte is 8), a falling line "x" is falling too.
+  const QStringList lines = file_of({"5", "2", "0", "11", "3", "264", "6", "0", "10", "7", "x"});
   const std::optional<SavedGame> read = read_saved_game(lines);
   ASSERT_TRUE(read);
-  const std::vector<int> painted(read->paint.begin(), read->paint.begin() + 9);
-  EXPECT_EQ(painted, (std::vector<int>{-1, -1, 5, 0, 11, 3, 6, 10, -1}));
+  const std::vector<int> painted(read->paint.begin(), read->paint.begin() + 8);
+  EXPECT_EQ(painted, (std::vector<int>{5, 0, 11, 3, 6, 10, 7, 8}));
   EXPECT_EQ(read->attributes, (QStringList{"2", "264", "0", "x"}));
 
   TestGame game;
   TForm1& form = *game.form;
   ASSERT_TRUE(build_from(form, lines));
-  EXPECT_EQ(board_map(form, 1, 11), (Map{"#", "#", "o", ".", "L", "Y", "b", "B", "#", "*", "#"}));
-  EXPECT_EQ(form.stone_table.falling[form.stone_table.find({0, 60})], 1);
-  EXPECT_EQ(form.yellow_table.direction[form.yellow_table.find({0, 150})], heading_up);
-  EXPECT_EQ(form.bomb_table.falling[form.bomb_table.find({0, 180})], 0);
-  EXPECT_EQ(form.diamond_table.falling[form.diamond_table.find({0, 270})], 1);
+  EXPECT_EQ(board_map(form, 1, 8), (Map{"o", ".", "L", "Y", "b", "B", "*", "#"}));
+  EXPECT_EQ(form.stone_table.falling[form.stone_table.find({0, 0})], 1);
+  EXPECT_EQ(form.yellow_table.direction[form.yellow_table.find({0, 90})], heading_up);
+  EXPECT_EQ(form.bomb_table.falling[form.bomb_table.find({0, 120})], 0);
+  EXPECT_EQ(form.diamond_table.falling[form.diamond_table.find({0, 180})], 1);
+}
+
+TEST(SavedGameReader, ALineThatNamesNoCellMakesTheFileDamaged) {
+  // Each of these once left its square to the picture underneath and sent
+  // every later attribute line to the wrong object.
+  for (const QString line : {" 5", "05", "5 ", "12", "-0", "+5", "x", "", "١"}) {
+    SCOPED_TRACE(line.toStdString());
+    EXPECT_FALSE(read_saved_game(file_of({"8", line, "8"})));
+    EXPECT_FALSE(read_saved_game(file_of({"5", "0", line})));
+  }
+  // A stone's two lines replaced by "x": the enemies after it would have
+  // taken falling lines as headings.
+  TestGame saved;
+  TForm1& form = *saved.form;
+  start_built_in_level(form, 1);
+  QStringList lines = saved_game_lines(form);
+  const qsizetype stone_line = lines.indexOf("5");
+  lines[stone_line] = "x";
+  lines[stone_line + 1] = "x";
+  TestGame restored;
+  const auto before = restored.form->grid;
+  EXPECT_FALSE(build_from(*restored.form, lines));
+  EXPECT_EQ(restored.form->grid, before);
+  EXPECT_TRUE(restored.host->boxes.empty());
+}
+
+TEST(SavedGameReader, AnObjectBeyondAFullTableStillTakesItsOwnLine) {
+  // More stones than the stone table has slots: the last ones are drawn
+  // without a slot, and the enemy after them still gets its own heading.
+  QStringList cells;
+  for (int i = 0; i < table_capacity + 10; ++i) cells << "5" << "1";
+  cells << "3" << "4" << "1";
+  TestGame game;
+  TForm1& form = *game.form;
+  ASSERT_TRUE(build_from(form, file_of(cells)));
+  const Position enemy{(table_capacity + 10) / rows * cell_size,
+                       (table_capacity + 10) % rows * cell_size};
+  ASSERT_EQ(form.cell_at(enemy), yellow_enemy);
+  EXPECT_EQ(form.yellow_table.direction[form.yellow_table.find(enemy)], heading_left);
+  EXPECT_EQ(form.stone_table.live_count(), table_capacity);
 }
 
 TEST(SavedGameReader, EveryLineEndAndANulByteAreUnderstood) {
