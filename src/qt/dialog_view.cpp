@@ -106,7 +106,7 @@ DialogView::DialogView(TForm2& dialog, QWidget* parent)
       raise();
       activateWindow();
     } else {
-      hide();
+      hide_and_uncover();
     }
   };
 
@@ -154,7 +154,7 @@ void DialogView::show_state() {
 void DialogView::after_handler() {
   if (!dialog_.open) {
     running_ = false;
-    hide();
+    hide_and_uncover();
     if (loop_) loop_->quit();
     return;
   }
@@ -188,7 +188,19 @@ void DialogView::run() {
   if (running_) loop.exec(QEventLoop::DialogExec);
   loop_ = nullptr;
   running_ = false;
+  hide_and_uncover();
+}
+
+void DialogView::hide_and_uncover() {
+  if (!isVisible()) return;
+  // The game draws on at once (the progress display of a write or a read)
+  // without returning to the event loop: the window below is repainted
+  // where the dialog was before anything else is drawn there.
+  const QRect covered = frameGeometry();
   hide();
+  QWidget* below = parentWidget();
+  if (below && below->isVisible())
+    below->repaint(QRect(below->mapFromGlobal(covered.topLeft()), covered.size()) & below->rect());
 }
 
 void exec_save_dialog(TForm2& dialog, QWidget* parent) {

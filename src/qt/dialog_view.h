@@ -41,6 +41,7 @@ class DialogView : public QDialog {
 
  private:
   void after_handler();
+  void hide_and_uncover();
   void show_state();
   void centre_on_screen();
 

@@ -1,6 +1,7 @@
 #include "qt/game_view.h"
 
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -20,6 +21,11 @@ const QColor aqua(0, 255, 255);
 const QColor yellow(255, 255, 0);
 const QColor olive(128, 128, 0);
 const QColor blue(0, 0, 255);
+
+bool is_arrow(int qt_key) {
+  return qt_key == Qt::Key_Left || qt_key == Qt::Key_Up || qt_key == Qt::Key_Right ||
+         qt_key == Qt::Key_Down;
+}
 
 }  // namespace
 
@@ -139,32 +145,106 @@ void GameView::repaint_control(const Control& control) {
   if (!area.isEmpty() && isVisible()) repaint(area);
 }
 
+void GameView::repaint_area(const QRect& area) {
+  const QRect inside = area & rect();
+  if (!inside.isEmpty() && isVisible()) repaint(inside);
+}
+
+void GameView::note_modifiers(int qt_key, Qt::KeyboardModifiers modifiers, bool pressed) {
+  // A modifier key's own event may or may not count itself; after it, the
+  // modifier is down exactly when it was pressed.
+  modifiers_ = modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+  auto own = [&](int key, Qt::KeyboardModifier flag) {
+    if (qt_key == key) modifiers_.setFlag(flag, pressed);
+  };
+  own(Qt::Key_Shift, Qt::ShiftModifier);
+  own(Qt::Key_Control, Qt::ControlModifier);
+  own(Qt::Key_Alt, Qt::AltModifier);
+}
+
 void GameView::press_key(int qt_key, Qt::KeyboardModifiers modifiers) {
+  note_modifiers(qt_key, modifiers, true);
+  // Any key pressed ends the wait of a kept tap, another arrow included.
+  kept_.reset();
+  if (is_arrow(qt_key)) {
+    std::erase(held_, qt_key);
+    held_.push_back(qt_key);
+  }
   // Alt+F4 is the system's close request, refused like any other while the
   // game has not been quit; it is not the load key.
   if (qt_key == Qt::Key_F4 && modifiers.testFlag(Qt::AltModifier)) {
     close();
     return;
   }
+  hand_over(qt_key, modifiers, true);
+}
+
+void GameView::release_key(int qt_key, Qt::KeyboardModifiers modifiers) {
+  note_modifiers(qt_key, modifiers, false);
+  std::erase(held_, qt_key);
+}
+
+void GameView::forget_keys() {
+  held_.clear();
+  kept_.reset();
+}
+
+void GameView::hand_over(int qt_key, Qt::KeyboardModifiers modifiers, bool may_keep) {
   const std::optional<int> key = virtual_key(qt_key);
   if (!key || busy_) return;
+  // The world takes one move per tick; a second tap within the same tick
+  // would be lost, so it waits for the next one instead.
+  const bool move_used_up =
+      is_arrow(qt_key) && form_.moved_this_tick == 1 && form_.Timer1.enabled();
   busy_ = true;
   form_.FormKeyDown(*key, shift_state(modifiers));
   busy_ = false;
+  if (move_used_up && may_keep) kept_ = Tap{qt_key, modifiers};
   flush();
 }
 
 void GameView::tick() {
   if (busy_ || !form_.Timer1.enabled()) return;
+  // The timer is switched off or restarted within a tick only when the
+  // level in play ends: rebuilt after a lost life, the next one built, or
+  // the game over.
+  const std::uint64_t starts = form_.Timer1.starts();
   busy_ = true;
   form_.Timer1Timer();
   busy_ = false;
   flush();
+  if (form_.Timer1.starts() != starts || !form_.Timer1.enabled()) {
+    kept_.reset();
+    return;
+  }
+  // The move of the new tick goes to the tap that waited for it, else to
+  // the arrow held down last, so a held arrow walks at the pace of the
+  // world rather than of the desktop's key repeat.
+  if (kept_) {
+    const Tap tap = *kept_;
+    kept_.reset();
+    hand_over(tap.qt_key, tap.modifiers, false);
+  } else if (!held_.empty()) {
+    hand_over(held_.back(), modifiers_, false);
+  }
 }
 
 void GameView::keyPressEvent(QKeyEvent* event) {
-  press_key(event->key(), event->modifiers());
   event->accept();
+  // The desktop's repeat of a held arrow is ignored: the tick repeats it.
+  if (event->isAutoRepeat() && is_arrow(event->key())) return;
+  press_key(event->key(), event->modifiers());
+}
+
+void GameView::keyReleaseEvent(QKeyEvent* event) {
+  event->accept();
+  if (event->isAutoRepeat()) return;
+  release_key(event->key(), event->modifiers());
+}
+
+void GameView::focusOutEvent(QFocusEvent* event) {
+  QWidget::focusOutEvent(event);
+  forget_keys();
 }
 
 void GameView::closeEvent(QCloseEvent* event) {
@@ -219,7 +299,9 @@ void GameView::paint_rect(QPainter& painter, const QRect& rect) {
       const QRect part = title & rect;
       painter.drawImage(part.topLeft(), form_.image2.image, part.translated(-title.topLeft()));
     } else {
+      painter.setRenderHint(QPainter::SmoothPixmapTransform);
       painter.drawImage(title, form_.image2.image);
+      painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     }
   }
 

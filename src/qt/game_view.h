@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "world/game_window.h"
@@ -37,10 +38,19 @@ class GameView : public QWidget {
   // not shown.
   QRect area_of(const Control& control) const;
 
-  // A key as Qt delivers it; what keyPressEvent does.
+  // Repaints part of the window at once, without the event loop.
+  void repaint_area(const QRect& area);
+
+  // A key pressed as Qt delivers it (not a repeat of the desktop's own);
+  // what keyPressEvent does.
   void press_key(int qt_key, Qt::KeyboardModifiers modifiers);
-  // One fire of the tick timer.
+  // A key let go; what keyReleaseEvent does.
+  void release_key(int qt_key, Qt::KeyboardModifiers modifiers);
+  // One fire of the tick timer, and then a held or kept arrow.
   void tick();
+  // Forgets which arrows are held and any kept tap: a box or the dialog
+  // takes the keyboard, and the keys let go meanwhile never reach us.
+  void forget_keys();
 
   const QTimer& tick_timer() const { return tick_timer_; }
   // Called with the region of every paint, for the tests.
@@ -49,6 +59,8 @@ class GameView : public QWidget {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
@@ -68,8 +80,23 @@ class GameView : public QWidget {
   void paint_label(QPainter& painter, const Label& label, const QColor& colour, int pixel_height,
                    bool centred);
 
+  // An arrow with the modifiers it came with.
+  struct Tap {
+    int qt_key;
+    Qt::KeyboardModifiers modifiers;
+  };
+  // Hands a key to the game. An arrow the game refuses only because this
+  // tick's move is used up is kept, when `may_keep`, for the next tick.
+  void hand_over(int qt_key, Qt::KeyboardModifiers modifiers, bool may_keep);
+  // Shift, Ctrl and Alt as they are after this key event.
+  void note_modifiers(int qt_key, Qt::KeyboardModifiers modifiers, bool pressed);
+
   TForm1& form_;
   QtHost& host_;
+  // The arrows held down now, in the order they were pressed.
+  std::vector<int> held_;
+  Qt::KeyboardModifiers modifiers_;
+  std::optional<Tap> kept_;
   QTimer tick_timer_;
   std::vector<Seen> seen_;
   // True while the game handles a key or a tick: a tick never runs inside

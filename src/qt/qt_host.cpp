@@ -47,20 +47,36 @@ void QtHost::prepare(QMessageBox& box, QMessageBox::Icon icon, const QString& te
   box.setWindowModality(Qt::ApplicationModal);
 }
 
-void QtHost::show_message(const QString& text, bool russian) {
+void QtHost::before_box() {
+  if (!view_) return;
   // What the event has drawn so far stands behind the box while it is open.
-  if (view_) view_->flush();
+  view_->flush();
+  view_->forget_keys();
+}
+
+void QtHost::uncover(QWidget& window) {
+  // The game goes on drawing at once (a level build's progress display,
+  // say) without returning to the event loop; the window's old place is
+  // painted first so that no picture of it is left behind.
+  const QRect covered = window.frameGeometry();
+  window.hide();
+  if (view_) view_->repaint_area(QRect(view_->mapFromGlobal(covered.topLeft()), covered.size()));
+}
+
+void QtHost::show_message(const QString& text, bool russian) {
+  before_box();
   QMessageBox box(view_);
   prepare(box, QMessageBox::Information, text);
   QPushButton* ok = box.addButton(delvaro::text(Text::ok_button, russian), QMessageBox::AcceptRole);
   box.setDefaultButton(ok);
   box.setEscapeButton(ok);
   run_box(box);
+  uncover(box);
   give_back_keyboard();
 }
 
 bool QtHost::ask(const QString& text, bool russian) {
-  if (view_) view_->flush();
+  before_box();
   QMessageBox box(view_);
   prepare(box, QMessageBox::Question, text);
   QPushButton* yes = box.addButton(delvaro::text(Text::yes_button, russian), QMessageBox::YesRole);
@@ -69,12 +85,13 @@ bool QtHost::ask(const QString& text, bool russian) {
   box.setDefaultButton(yes);
   box.setEscapeButton(no);
   const bool answer = run_box(box) == yes;
+  uncover(box);
   give_back_keyboard();
   return answer;
 }
 
 void QtHost::show_dialog(TForm2& dialog) {
-  if (view_) view_->flush();
+  before_box();
   if (run_dialog) run_dialog(dialog);
   give_back_keyboard();
   if (view_) view_->flush();

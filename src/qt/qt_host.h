@@ -54,6 +54,10 @@ class QtHost : public Host {
  private:
   // Builds a box captioned with the program's name over the game window.
   void prepare(QMessageBox& box, QMessageBox::Icon icon, const QString& text) const;
+  // Before a box or the dialog opens.
+  void before_box();
+  // Hides a closed box and repaints the game window where it was.
+  void uncover(QWidget& window);
   // The keys go to the game window again once a box or the dialog is closed.
   void give_back_keyboard();
 

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFontInfo>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "qt/key_mapping.h"
 #include "qt/qt_host.h"
+#include "saves/save_dialog.h"
 #include "support/board_map.h"
 
 namespace delvaro {
@@ -211,6 +213,187 @@ TEST(GameView, StatusPanelShowsTheCountersInTheirColours) {
   // The board lies under the panel at its place.
   const QRect board_cell = screen.cell_on_screen(14, 3);
   EXPECT_EQ(shot.copy(board_cell), form.Image1.image.copy(14 * 30, 3 * 30, 30, 30));
+}
+
+// A level in play on the window. The maps keep a diamond walled in out of
+// reach below them, so that the level goes on whatever the player does.
+void play_on(Screen& screen, const std::vector<std::string>& map) {
+  screen.show();
+  screen.form.image2.visible = false;
+  screen.form.Panel1.visible = true;
+  build_board(screen.form, map);
+  screen.view.flush();
+}
+
+// A key event as the desktop sends it, repeated or not.
+void send_key(GameView& view, QEvent::Type type, int qt_key, bool repeated,
+              Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  QKeyEvent event(type, qt_key, modifiers, QString(), repeated);
+  QApplication::sendEvent(&view, &event);
+}
+
+int column_of_player(const Screen& screen) {
+  return screen.form.player_x / cell_size;
+}
+
+TEST(HeldArrows, AHeldArrowMovesEveryTickFromThePressAndStopsOnRelease) {
+  Screen screen;
+  play_on(screen, {"############", "#P:::::::::#", "############", "*"});
+  send_key(screen.view, QEvent::KeyPress, Qt::Key_Right, false);
+  EXPECT_EQ(column_of_player(screen), 2);
+  // The desktop's own repeats move nothing, and its repeated releases do
+  // not let go of the key.
+  send_key(screen.view, QEvent::KeyRelease, Qt::Key_Right, true);
+  send_key(screen.view, QEvent::KeyPress, Qt::Key_Right, true);
+  EXPECT_EQ(column_of_player(screen), 2);
+  for (int expected : {3, 4, 5}) {
+    screen.view.tick();
+    EXPECT_EQ(column_of_player(screen), expected);
+  }
+  send_key(screen.view, QEvent::KeyRelease, Qt::Key_Right, false);
+  screen.view.tick();
+  screen.view.tick();
+  EXPECT_EQ(column_of_player(screen), 5);
+  // A repeat with the move of the tick still free is ignored all the same.
+  send_key(screen.view, QEvent::KeyPress, Qt::Key_Right, true);
+  EXPECT_EQ(column_of_player(screen), 5);
+  EXPECT_EQ(screen.form.moved_this_tick, 0);
+}
+
+TEST(HeldArrows, AHeldArrowCarriesTheModifiersHeldNow) {
+  Screen screen;
+  play_on(screen, {"#######", "#P:::.#", "#######", "*"});
+  screen.view.press_key(Qt::Key_Right, Qt::NoModifier);
+  ASSERT_EQ(column_of_player(screen), 2);
+  // Shift goes down while Right stays held: the next ticks take the earth
+  // ahead without stepping into it.
+  screen.view.press_key(Qt::Key_Shift, Qt::NoModifier);
+  screen.view.tick();
+  EXPECT_EQ(column_of_player(screen), 2);
+  EXPECT_EQ(screen.form.cell(3, 1), empty);
+  screen.view.release_key(Qt::Key_Shift, Qt::ShiftModifier);
+  screen.view.tick();
+  EXPECT_EQ(column_of_player(screen), 3);
+}
+
+TEST(HeldArrows, TheLastPressedOfTwoHeldArrowsWins) {
+  Screen screen;
+  play_on(screen, {"#######", "#P::::#", "#:::::#", "#:::::#", "#:::::#", "#######", "*"});
+  screen.view.press_key(Qt::Key_Right, Qt::NoModifier);
+  screen.view.tick();
+  ASSERT_EQ(screen.form.player_position(), (Position{90, 30}));
+  screen.view.press_key(Qt::Key_Down, Qt::NoModifier);  // Right stays held
+  screen.view.tick();
+  screen.view.tick();
+  EXPECT_EQ(screen.form.player_position(), (Position{90, 90}));
+  // Let go of Down and the still-held Right takes over.
+  screen.view.release_key(Qt::Key_Down, Qt::NoModifier);
+  screen.view.tick();
+  EXPECT_EQ(screen.form.player_position(), (Position{120, 90}));
+}
+
+TEST(KeptTap, ATapRefusedForTheUsedMoveActsRightAfterTheNextTickOnce) {
+  Screen screen;
+  play_on(screen, {"#######", "#P::::#", "#######", "*"});
+  for (int tap = 0; tap < 2; ++tap) {
+    screen.view.press_key(Qt::Key_Right, Qt::NoModifier);
+    screen.view.release_key(Qt::Key_Right, Qt::NoModifier);
+  }
+  EXPECT_EQ(column_of_player(screen), 2);
+  screen.view.tick();
+  EXPECT_EQ(column_of_player(screen), 3);
+  screen.view.tick();
+  screen.view.tick();
+  EXPECT_EQ(column_of_player(screen), 3);
+
+  // Only the last refused tap is kept: Down, then Right, within one tick.
+  play_on(screen, {"#######", "#P::::#", "#:::::#", "#######", "*"});
+  screen.view.press_key(Qt::Key_Right, Qt::NoModifier);
+  screen.view.release_key(Qt::Key_Right, Qt::NoModifier);
+  for (int key : {Qt::Key_Down, Qt::Key_Right}) {
+    screen.view.press_key(key, Qt::NoModifier);
+    screen.view.release_key(key, Qt::NoModifier);
+  }
+  screen.view.tick();
+  EXPECT_EQ(screen.form.player_position(), (Position{90, 30}));
+}
+
+TEST(KeptTap, IsDroppedByAnotherKeyABoxTheDialogPauseAndTheLevelsEnd) {
+  struct Case {
+    const char* name;
+    std::function<void(Screen&)> between;
+    bool level_ends = false;
+  };
+  // After the stone has fallen one cell, the next tick drops it on the
+  // enemy; the level ends there unless a diamond is left.
+  const std::vector<std::string> map = {"#######", "#P::o.#", "#::%.%#", "#::%Y%#", "#######"};
+  const std::vector<Case> cases = {
+      {"F1", [](Screen& s) { s.view.press_key(Qt::Key_F1, Qt::NoModifier); }},
+      {"Shift", [](Screen& s) { s.view.press_key(Qt::Key_Shift, Qt::NoModifier); }},
+      {"a question answered No",
+       [](Screen& s) {
+         s.answers = {1};
+         s.view.press_key(Qt::Key_Escape, Qt::NoModifier);
+       }},
+      {"the dialog",
+       [](Screen& s) {
+         s.host.run_dialog = [](TForm2& dialog) { dialog.Button2Click(); };
+         s.view.press_key(Qt::Key_F4, Qt::NoModifier);
+       }},
+      {"Pause, twice",
+       [](Screen& s) {
+         s.view.press_key(Qt::Key_Pause, Qt::NoModifier);
+         s.view.press_key(Qt::Key_Pause, Qt::NoModifier);
+       }},
+      {"the level's end", [](Screen&) {}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Screen screen;
+    std::vector<std::string> board = map;
+    if (!c.level_ends) board.push_back("*");
+    play_on(screen, board);
+    screen.view.tick();
+    ASSERT_EQ(screen.form.cell(4, 2), stone);
+    for (int tap = 0; tap < 2; ++tap) {
+      screen.view.press_key(Qt::Key_Right, Qt::NoModifier);
+      screen.view.release_key(Qt::Key_Right, Qt::NoModifier);
+    }
+    ASSERT_EQ(column_of_player(screen), 2);
+    c.between(screen);
+    ASSERT_TRUE(screen.form.Timer1.enabled());
+    const Position before = screen.form.player_position();
+    screen.view.tick();
+    ASSERT_EQ(screen.form.level_number, c.level_ends ? 2 : 1);
+    // Nothing was handed over after the tick: its move is still free.
+    EXPECT_EQ(screen.form.moved_this_tick, 0);
+    if (!c.level_ends) {
+      EXPECT_EQ(screen.form.player_position(), before);
+    }
+  }
+}
+
+TEST(QtHost, TheFirstPaintAfterABoxClosesCoversWhereItWas) {
+  Screen screen;
+  play_on(screen, {"####", "#P.#", "####", "*"});
+  QRect covered;
+  std::size_t paints_before_close = 0;
+  std::vector<QRegion> paints;
+  screen.view.on_paint = [&](const QRegion& region) { paints.push_back(region); };
+  screen.host.run_box = [&](QMessageBox& box) -> QAbstractButton* {
+    box.show();
+    screen.settle();
+    const QRect frame = box.frameGeometry();
+    covered = QRect(screen.view.mapFromGlobal(frame.topLeft()), frame.size()) & screen.view.rect();
+    paints_before_close = paints.size();
+    return box.buttons().first();  // Yes: the next level build draws at once
+  };
+  screen.view.press_key(Qt::Key_Return, Qt::NoModifier);
+  ASSERT_FALSE(covered.isEmpty());
+  ASSERT_GT(paints.size(), paints_before_close);
+  EXPECT_TRUE(paints[paints_before_close].contains(covered))
+      << "box at " << covered.x() << "," << covered.y() << " " << covered.width() << "x"
+      << covered.height();
 }
 
 TEST(QtHost, BoxesAreCaptionedAndLabelledInTheLanguageOfTheText) {
