@@ -2,7 +2,9 @@
 // Qt front end until the player quits.
 
 #include <QApplication>
+#include <cstdio>
 
+#include "qt/game_options.h"
 #include "qt/game_view.h"
 #include "qt/qt_host.h"
 #include "saves/save_dialog.h"
@@ -10,10 +12,28 @@
 #include "world/texts.h"
 
 int main(int argc, char* argv[]) {
+  // The command line is read before Qt starts, so --help and --version work
+  // without a display.
+  QStringList arguments;
+  for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  const delvaro::ParsedGameOptions parsed = delvaro::parse_game_options(arguments);
+  if (!parsed.error.isEmpty()) {
+    std::fprintf(stderr, "%s\n", qPrintable(parsed.error));
+    return 2;
+  }
+  if (parsed.options.help || parsed.options.version) {
+    const QString text =
+        parsed.options.help ? delvaro::game_usage_text() : delvaro::game_version_text();
+    std::fputs(text.toLocal8Bit().constData(), stdout);
+    return 0;
+  }
+
   QApplication app(argc, argv);
   const QString title = delvaro::text(delvaro::Text::application_title, false);
   // Only the name: a display name would be added to every window's title.
   QApplication::setApplicationName(title);
+  // Desktops match the window to its menu entry and icon by this name.
+  QApplication::setDesktopFileName(QStringLiteral(DELVARO_APP_ID));
   // The game ends only through its own quit question.
   QApplication::setQuitOnLastWindowClosed(false);
 

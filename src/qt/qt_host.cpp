@@ -9,6 +9,7 @@
 
 #include "qt/dialog_view.h"
 #include "qt/game_view.h"
+#include "qt/program_folder.h"
 #include "world/texts.h"
 
 namespace delvaro {
@@ -128,9 +129,7 @@ QSize QtHost::screen_size() const {
 }
 
 QString QtHost::program_folder() const {
-  QString folder = QCoreApplication::applicationDirPath();
-  if (!folder.endsWith('/')) folder += '/';
-  return folder;
+  return program_folder_for(QCoreApplication::applicationDirPath());
 }
 
 int QtHost::text_width(const QString& text, int pixel_height) const {
