@@ -53,7 +53,9 @@ QString TForm2::save_folder() const {
 // ---- Opening ---------------------------------------------------------------
 
 void TForm2::open_for_save() {
-  if (TForm1::counter(Form1.Label4) <= 0) return;
+  // Only a level in play is saved: not the title screen, not a level that
+  // could not be built, not the end of the game.
+  if (Form1.halted == 1 || TForm1::counter(Form1.Label4) <= 0) return;
   stop_world();
   const bool russian = Form1.russian == 1;
   Edit1.visible = true;

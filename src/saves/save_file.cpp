@@ -1,9 +1,8 @@
 #include "saves/save_file.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <limits>
+
+#include "platform/plain_file.h"
 
 #include "world/game_window.h"
 
@@ -242,28 +241,13 @@ bool is_saved_game_name(const QString& file_name) {
 }
 
 bool write_saved_game_file(const QString& path, const QByteArray& bytes) {
-  QSaveFile file(path);
-  // Never write over the old file in place: it stays whole until the new
-  // one has been written and synced beside it.
-  file.setDirectWriteFallback(false);
-  // Unbuffered, so that a short write (a full disk) shows in the count
-  // written here; through a buffer it would go unnoticed and the shortened
-  // file would be committed.
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return false;
-  if (file.write(bytes) != bytes.size()) {
-    file.cancelWriting();
-    return false;
-  }
-  return file.commit();
+  return replace_plain_file(path, bytes);
 }
 
 std::optional<QByteArray> read_saved_game_file(const QString& path) {
-  // Only a plain file: a pipe or a device put in its place would never end.
-  if (!QFileInfo(path).isFile()) return std::nullopt;
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-  QByteArray bytes = file.read(saved_game_max_bytes + 1);
-  if (file.error() != QFileDevice::NoError) return std::nullopt;
+  std::optional<QByteArray> read = read_plain_file(path, saved_game_max_bytes + 1);
+  if (!read) return std::nullopt;
+  QByteArray& bytes = *read;
   if (bytes.size() > saved_game_max_bytes) {
     // Cut after the last whole line: a line cut in two at the limit would
     // otherwise be read as a shorter one ("10" as "1").
@@ -273,7 +257,7 @@ std::optional<QByteArray> read_saved_game_file(const QString& path) {
       --end;
     bytes.truncate(end);
   }
-  return bytes;
+  return read;
 }
 
 }  // namespace delvaro

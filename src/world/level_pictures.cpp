@@ -1,11 +1,12 @@
 #include "world/level_pictures.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QImageReader>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 
+#include "platform/plain_file.h"
 #include "world/cells.h"
 #include "world/game_window.h"
 
@@ -112,9 +113,11 @@ LevelFile read_level_bitmap(const QByteArray& bytes) {
 }
 
 LevelFile read_level_file(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  const QByteArray bytes = file.read(largest_level_file + 1);
+  // A pipe, a device or a folder under the name is no level picture, and
+  // is never waited on.
+  const std::optional<QByteArray> read = read_plain_file(path, largest_level_file + 1);
+  if (!read) return {};
+  const QByteArray& bytes = *read;
   if (bytes.size() > largest_level_file) {
     // Too big to be a level: a size complaint if the header says so,
     // otherwise not a level picture at all.

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QBuffer>
 #include <QFile>
@@ -355,6 +357,10 @@ TEST(LevelStart, RefusedPicturesShowTheirTextAndStopTheWorld) {
     std::optional<QByteArray> bytes;  // nothing: no file at all
     bool russian;
     bool size_failure;
+    // Something other than a regular file under the name: "pipe" (which no
+    // one writes into: waiting for it would hang the game), "folder", or
+    // "device" (a link to one).
+    const char* in_place = nullptr;
   } cases[] = {
       {"missing", std::nullopt, false, false},
       {"missing, Russian", std::nullopt, true, false},
@@ -364,6 +370,9 @@ TEST(LevelStart, RefusedPicturesShowTheirTextAndStopTheWorld) {
       {"61 x 40", bmp_of(big), false, true},
       {"61 x 40, Russian", bmp_of(big), true, true},
       {"declares 65536 x 65536", huge, false, true},
+      {"a pipe", std::nullopt, false, false, "pipe"},
+      {"a folder", std::nullopt, false, false, "folder"},
+      {"a device", std::nullopt, false, false, "device"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -380,6 +389,17 @@ TEST(LevelStart, RefusedPicturesShowTheirTextAndStopTheWorld) {
     form.player_x = 123;
     form.russian = c.russian;
     if (c.bytes) game.put(3, *c.bytes);
+    const QByteArray name = QFile::encodeName(form.external_level_path(3));
+    const std::string in_place = c.in_place ? c.in_place : "";
+    if (in_place == "pipe") {
+      ASSERT_EQ(mkfifo(name.constData(), 0600), 0);
+    }
+    if (in_place == "folder") {
+      ASSERT_EQ(mkdir(name.constData(), 0700), 0);
+    }
+    if (in_place == "device") {
+      ASSERT_EQ(symlink("/dev/zero", name.constData()), 0);
+    }
     form.external_levels = 1;
     form.level_number = 3;
     form.startlevel();

@@ -504,6 +504,7 @@ TEST(SaveDialog, ADamagedFileChangesNothingAndEndsLikeCancel) {
       {"level number a word", replaced(good.size() - 1, "one")},
       {"level number beyond the built-in ones", replaced(good.size() - 1, "21")},
       {"bad heading", replaced(yellow_heading, "7")},
+      {"a cell line naming no cell", replaced(good.indexOf("5"), "x")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
@@ -656,7 +657,8 @@ TEST(SaveDialog, TheProgressDisplayNamesEachStepInTheCurrentLanguage) {
 }
 
 TEST(SaveDialog, ARebuildFromAFileNoLongerReadableUsesTheLevelPictureInstead) {
-  for (const std::string change : {"vanished", "spoilt", "a pipe in its place"}) {
+  for (const std::string change :
+       {"vanished", "spoilt", "a cell line naming no cell", "a pipe in its place"}) {
     SCOPED_TRACE(change);
     DialogGame game;
     TForm1& form = *game.form;
@@ -668,6 +670,10 @@ TEST(SaveDialog, ARebuildFromAFileNoLongerReadableUsesTheLevelPictureInstead) {
     ASSERT_EQ(form.from_saved_game, 1);
     if (change == "spoilt") {
       game.put("Game.dvs", "8\r\n8\r\n");
+    } else if (change == "a cell line naming no cell") {
+      QStringList lines = split_saved_game_lines(game.contents("Game.dvs"));
+      lines[lines.indexOf("2")] = "x";
+      game.put("Game.dvs", saved_game_bytes(lines));
     } else {
       QFile::remove(game.save_path("Game.dvs"));
       // Nothing ever writes into the pipe: reading it would wait for ever.
@@ -688,20 +694,116 @@ TEST(SaveDialog, ARebuildFromAFileNoLongerReadableUsesTheLevelPictureInstead) {
   }
 }
 
-TEST(SaveDialog, ASaveAfterTheLastLevelDoesNotStartTheWorldAgain) {
+TEST(SaveDialog, F3DoesNothingWhileNoLevelIsInPlay) {
+  // A game saved after the last level once stored level 21, which no load
+  // accepts.
+  struct Case {
+    const char* why;
+    std::function<void(DialogGame&)> reach;
+  };
+  const std::vector<Case> cases = {
+      {"after the last level",
+       [](DialogGame& game) {
+         TForm1& form = *game.form;
+         build_board(form, {"#####", "#P*.#", "#####"});
+         form.Panel1.visible = true;
+         form.level_number = 20;
+         ASSERT_EQ(form.arrow_key(key_right, {}), Flow::level_ended);
+       }},
+      {"after a level that could not be built",
+       [](DialogGame& game) {
+         TForm1& form = *game.form;
+         form.Panel1.visible = true;
+         form.external_levels = 1;
+         form.level_number = 1;
+         form.from_saved_game = 0;
+         form.startlevel();
+         // Lives as they would be if the refused level had kept them.
+         TForm1::set_counter(form.Label4, 3);
+       }},
+      {"on the title screen, whatever the lives",
+       [](DialogGame& game) {
+         game.form->FormCreate();
+         TForm1::set_counter(game.form->Label4, 3);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    DialogGame game;
+    TForm1& form = *game.form;
+    c.reach(game);
+    ASSERT_EQ(form.halted, 1);
+    ASSERT_FALSE(form.Timer1.enabled());
+    game.host->boxes.clear();
+
+    game.save_as("After");
+    EXPECT_EQ(game.dialogs_shown, 0);
+    EXPECT_FALSE(QFileInfo::exists(game.save_path("After.dvs")));
+    EXPECT_FALSE(form.Timer1.enabled());
+    EXPECT_TRUE(game.box_texts().isEmpty());
+  }
+}
+
+TEST(SaveDialog, ASaveNeverWritesThroughASymbolicLink) {
+  for (const bool dangling : {false, true}) {
+    SCOPED_TRACE(dangling ? "dangling link" : "link to a file elsewhere");
+    DialogGame game;
+    TForm1& form = *game.form;
+    game.start_play();
+    QTemporaryDir elsewhere;
+    const QString outside = elsewhere.filePath("precious");
+    if (!dangling) {
+      QFile file(outside);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write("keep me");
+    }
+    ASSERT_TRUE(QFile::link(outside, game.save_path("link.dvs")));
+
+    game.save_as("link");
+    EXPECT_EQ(game.box_texts(), QStringList{"Can not to save"});
+    EXPECT_TRUE(game.dialog->last_saved_game.isEmpty());
+    EXPECT_TRUE(QFileInfo(game.save_path("link.dvs")).isSymLink());
+    EXPECT_EQ(QDir(game.folder.filePath("save")).entryList(QDir::AllEntries | QDir::Hidden |
+                                                           QDir::System | QDir::NoDotAndDotDot),
+              QStringList{"link.dvs"});
+    if (dangling) {
+      EXPECT_FALSE(QFileInfo::exists(outside));
+    } else {
+      QFile file(outside);
+      ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+      EXPECT_EQ(file.readAll(), "keep me");
+    }
+    EXPECT_TRUE(form.Timer1.enabled());
+  }
+
+  // A save folder that is itself a link is the player's own choice.
+  DialogGame game(false);
+  game.start_play();
+  QTemporaryDir elsewhere;
+  ASSERT_TRUE(QFile::link(elsewhere.path(), game.folder.filePath("save")));
+  game.save_as("Game");
+  EXPECT_TRUE(game.box_texts().isEmpty());
+  EXPECT_TRUE(QFileInfo(elsewhere.filePath("Game.dvs")).isFile());
+}
+
+TEST(SaveDialog, AGameSwappedForAPipeAfterItWasChosenIsDamaged) {
   DialogGame game;
   TForm1& form = *game.form;
-  build_board(form, {"#####", "#P*.#", "#####"});
-  form.Panel1.visible = true;
-  form.level_number = 20;
-  ASSERT_EQ(form.arrow_key(key_right, {}), Flow::level_ended);
-  ASSERT_EQ(form.halted, 1);
-  ASSERT_GT(TForm1::counter(form.Label4), 0);
-
-  game.save_as("After");
-  EXPECT_TRUE(QFileInfo::exists(game.save_path("After.dvs")));
-  EXPECT_FALSE(form.Timer1.enabled());
-  EXPECT_EQ(form.level_number, 21);
+  game.start_play();
+  game.save_as("Game");
+  const auto grid = form.grid;
+  game.player = [&game](TForm2& d) {
+    d.select_file(static_cast<int>(d.FileListBox1.items.indexOf("Game.dvs")));
+    // Nothing ever writes into the pipe: reading it would wait for ever.
+    QFile::remove(game.save_path("Game.dvs"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(game.save_path("Game.dvs")).constData(), 0600), 0);
+    d.Button1Click();
+  };
+  form.FormKeyDown(key_f4, {});
+  EXPECT_EQ(game.box_texts(), QStringList{"The saved game is damaged"});
+  EXPECT_EQ(form.grid, grid);
+  EXPECT_FALSE(game.dialog->open);
+  EXPECT_TRUE(form.Timer1.enabled());
 }
 
 }  // namespace
