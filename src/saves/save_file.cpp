@@ -228,9 +228,14 @@ bool is_safe_save_name(const QString& typed) {
     return false;
   // A lone half of a surrogate pair stands for no file name.
   if (!typed.isValidUtf16()) return false;
-  for (const QChar c : typed) {
-    if (c == u'/' || c == u'\\') return false;
-    if (c.unicode() < 0x20 || c.unicode() == 0x7f || c.category() == QChar::Other_Control)
+  for (const char32_t c : typed.toUcs4()) {
+    if (c == U'/' || c == U'\\') return false;
+    // Control characters (C0, DEL, C1), and format characters: direction
+    // marks and overrides, zero-width spaces and joiners. Either could make
+    // a name in the list read as another one.
+    const QChar::Category category = QChar::category(c);
+    if (c < 0x20 || c == 0x7f || category == QChar::Other_Control ||
+        category == QChar::Other_Format)
       return false;
   }
   return saved_game_file_name(typed).toUtf8().size() <= 255;

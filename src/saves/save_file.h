@@ -100,8 +100,9 @@ std::optional<std::int32_t> saved_integer(const QString& line);
 // already ends in that extension, in any letter case.
 QString saved_game_file_name(const QString& typed);
 // Whether a typed name names a file inside the save folder: no path
-// separator, no control character, not "." or "..", and a file name of at
-// most 255 bytes.
+// separator, no control character (C0, DEL or C1), no format character
+// (Unicode category Cf: direction marks, zero-width characters), not "." or
+// "..", and a file name of at most 255 bytes.
 bool is_safe_save_name(const QString& typed);
 // Whether a directory entry is listed as a saved game.
 bool is_saved_game_name(const QString& file_name);

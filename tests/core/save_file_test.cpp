@@ -309,6 +309,17 @@ TEST(SavedGameNames, OnlyNamesInsideTheSaveFolderAreWritten) {
       {"tab\there", false},
       {QString("nul") + QChar(0) + "x", false},
       {QString("c1") + QChar(0x85), false},
+      {QString("c1") + QChar(0x9b), false},
+      // Format characters: a right-to-left override would show "gamexcod.dvs"
+      // as "gamesvd.docx"; a zero-width space makes a twin of "Game".
+      {QString("game") + QChar(0x202e) + "xcod", false},
+      {QString("Ga") + QChar(0x200b) + "me", false},
+      {QString("Ga") + QChar(0x200d) + "me", false},
+      {QString(QChar(0x200f)) + "Game", false},
+      {QString(QChar(0xfeff)) + "Game", false},
+      {QString("Game") + QString::fromUcs4(U"\U000E0001"), false},
+      {QString::fromUtf8("Spiel \u00e4\u00f6\u00fc"), true},
+      {QString::fromUcs4(U"\U0001F600 smile"), true},
       {QString(QChar(0xd800)), false},
   };
   for (const auto& [typed, safe] : cases) {
