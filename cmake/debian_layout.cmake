@@ -29,3 +29,6 @@ file(WRITE "${doc}/changelog"
   "\n"
   " -- ${CPACK_PACKAGE_CONTACT}  ${release_time}\n")
 execute_process(COMMAND "${CPACK_DELVARO_GZIP}" -9 -n -f "${doc}/changelog" COMMAND_ERROR_IS_FATAL ANY)
+# Whatever the umask of the one who builds the package.
+file(CHMOD "${doc}/copyright" "${doc}/changelog.gz"
+     FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)

@@ -9,6 +9,7 @@ packages="
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   libxcb1-dev xvfb xauth xdotool fonts-dejavu-core
+  dpkg-dev file lintian desktop-file-utils appstream
   python3
 "
 
