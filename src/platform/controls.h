@@ -7,6 +7,7 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -38,22 +39,58 @@ struct Gauge : Control {
 struct Panel : Control {};
 
 // A picture holder. Drawing into it goes through mark_dirty so that a front
-// end can repaint only what changed since it last looked.
+// end can repaint only what changed since it last looked. What changed is
+// kept as a fixed set of 30 x 30 squares (the board's cells) and one mark
+// for the whole picture: marking a square twice costs nothing, and the
+// record never grows however long nobody looks.
 struct Picture : Control {
+  static constexpr int square = 30;
+  static constexpr int square_columns = 60;
+  static constexpr int square_rows = 40;
+
   QImage image;
 
-  void mark_dirty(const QRect& area) { dirty_.push_back(area); }
-  void mark_all_dirty() { dirty_.push_back(image.rect()); }
-  // The areas drawn since the last call, in picture coordinates.
+  // Marks every square the area touches; an area reaching beyond the
+  // squares marks the whole picture.
+  void mark_dirty(const QRect& area) {
+    if (area.isEmpty() || whole_) return;
+    if (area.left() < 0 || area.top() < 0 || area.right() >= square_columns * square ||
+        area.bottom() >= square_rows * square) {
+      mark_all_dirty();
+      return;
+    }
+    for (int column = area.left() / square; column <= area.right() / square; ++column)
+      for (int row = area.top() / square; row <= area.bottom() / square; ++row)
+        squares_.set(static_cast<std::size_t>(column * square_rows + row));
+  }
+  void mark_all_dirty() {
+    whole_ = true;
+    squares_.reset();
+  }
+  // The areas drawn since the last call, in picture coordinates: the whole
+  // picture, or each marked square (column by column) within the picture.
   std::vector<QRect> take_dirty() {
     std::vector<QRect> taken;
-    taken.swap(dirty_);
+    if (whole_) {
+      taken.push_back(image.rect());
+    } else if (squares_.any()) {
+      for (int column = 0; column < square_columns; ++column)
+        for (int row = 0; row < square_rows; ++row)
+          if (squares_.test(static_cast<std::size_t>(column * square_rows + row))) {
+            const QRect area =
+                QRect(column * square, row * square, square, square) & image.rect();
+            if (!area.isEmpty()) taken.push_back(area);
+          }
+    }
+    whole_ = false;
+    squares_.reset();
     return taken;
   }
-  bool has_dirty() const { return !dirty_.empty(); }
+  bool has_dirty() const { return whole_ || squares_.any(); }
 
  private:
-  std::vector<QRect> dirty_;
+  std::bitset<square_columns * square_rows> squares_;
+  bool whole_ = false;
 };
 
 // The world's clock. Only whether it is enabled belongs to the game; the

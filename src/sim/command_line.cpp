@@ -6,9 +6,9 @@
 namespace delvaro::sim {
 namespace {
 
-// Far beyond any real screen, and small enough that no placement or
-// caption arithmetic can overflow.
-constexpr int largest_screen_side = 32767;
+// Beyond any real screen, and small enough that the title picture drawn to
+// fill it (4 bytes a pixel) stays within 256 MiB.
+constexpr int largest_screen_side = 8192;
 
 bool parse_screen(const QString& text, QSize& size) {
   static const QRegularExpression form(QStringLiteral("^([0-9]{1,5})x([0-9]{1,5})$"));

@@ -16,6 +16,9 @@ void print(std::FILE* to, const QString& text) {
   std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), to);
 }
 
+// Far more than any script needs: a million lines of "tick 1000".
+constexpr qint64 largest_script = qint64{16} << 20;
+
 void print_error(const QString& message) {
   print(stderr, QStringLiteral("delvaro-sim: ") + message + u'\n');
 }
@@ -55,9 +58,21 @@ int run_program(const QStringList& arguments, const QString& executable_folder) 
     print_error(QStringLiteral("cannot read %1: %2").arg(options.script, file.errorString()));
     return 2;
   }
-  const QByteArray bytes = file.readAll();
+  // Read no further than one byte past the limit: an endless input (a
+  // device, a pipe that never closes) is refused, not read until memory
+  // runs out.
+  QByteArray bytes;
+  while (bytes.size() <= largest_script) {
+    const QByteArray chunk = file.read(largest_script + 1 - bytes.size());
+    if (chunk.isEmpty()) break;
+    bytes += chunk;
+  }
   if (file.error() != QFileDevice::NoError) {
     print_error(QStringLiteral("cannot read %1: %2").arg(options.script, file.errorString()));
+    return 2;
+  }
+  if (bytes.size() > largest_script) {
+    print_error(QStringLiteral("%1: a script may hold at most 16 MiB").arg(options.script));
     return 2;
   }
   const QString script_name = from_stdin ? QStringLiteral("<stdin>") : options.script;

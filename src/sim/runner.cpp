@@ -41,6 +41,9 @@ int Runner::run() {
     }
     execute(command);
     if (trace_) trace_->after_event(form_, trace_lines_);
+    // Nothing is shown, so what was drawn is let go at once.
+    for (Picture* picture : {&form_.Image1, &form_.image2, &form_.Image4, &form_.Image5})
+      picture->take_dirty();
   }
   std::fflush(out_);
   return failure_;

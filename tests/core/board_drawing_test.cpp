@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "support/board_map.h"
 
 namespace delvaro {
@@ -74,6 +76,28 @@ TEST(BoardDrawing, ClearCellBlackensExactly900Pixels) {
   ASSERT_EQ(dirty.size(), 1u);
   EXPECT_EQ(dirty[0], QRect(0, 0, 30, 30));
   EXPECT_FALSE(form.Image1.has_dirty());
+}
+
+TEST(BoardDrawing, TheRecordOfDrawnCellsHoldsEachCellOnceHoweverLongNobodyLooks) {
+  // A host that never repaints (the headless runner once) used to keep
+  // every square ever drawn: a thousand level starts took 100 MB.
+  TestGame game;
+  TForm1& form = *game.form;
+  for (int start = 0; start < 50; ++start) testing::start_built_in_level(form, 1);
+  form.clear_cell(60, 30);
+  form.clear_cell(60, 30);
+  const auto dirty = form.Image1.take_dirty();
+  EXPECT_EQ(dirty.size(), std::size_t{columns * rows});
+  EXPECT_EQ(std::count(dirty.begin(), dirty.end(), QRect(60, 30, 30, 30)), 1);
+  EXPECT_EQ(dirty.front(), QRect(0, 0, 30, 30));
+  EXPECT_EQ(dirty.back(), QRect(1770, 1170, 30, 30));
+  EXPECT_FALSE(form.Image1.has_dirty());
+
+  // Marking the whole picture covers every square marked before it.
+  form.clear_cell(0, 0);
+  form.Image1.mark_all_dirty();
+  form.clear_cell(30, 0);
+  EXPECT_EQ(form.Image1.take_dirty(), std::vector<QRect>{QRect(0, 0, 1800, 1200)});
 }
 
 TEST(BoardDrawing, DrawturnRedrawsThePlayersCellWithTheChosenSprite) {

@@ -357,6 +357,10 @@ TEST_F(SimRunner, BadCommandLinesAreRefusedWithTheirReason) {
   const Case cases[] = {
       {{"--screen", "1024*768", "script.txt"}, "--screen"},
       {{"--screen", "0x768", "script.txt"}, "--screen"},
+      {{"--screen", "8193x100", "script.txt"}, "each from 1 to 8192"},
+      {{"--screen", "100x16000", "script.txt"}, "each from 1 to 8192"},
+      // An endless input is refused once it passes 16 MiB.
+      {{"--home", ".", "/dev/zero"}, "/dev/zero: a script may hold at most 16 MiB"},
       {{"--home", "no-such-folder", "script.txt"}, "is not a folder"},
       {{"--home"}, "needs a value"},
       {{"--speed", "2", "script.txt"}, "unknown option"},
