@@ -155,5 +155,117 @@ TEST_F(GameOnScreen, EnterStartsLevelOneUnderThePanelAndEscQuitsCleanly) {
   EXPECT_EQ(*status, 0);
 }
 
+// ---- Held keys and quick taps, counted in cells dug ------------------------
+
+// A screen as large as the board below the panel: the board never moves, so
+// every cell has one place on the screen.
+constexpr QSize whole_board_screen{1800, 1230};
+constexpr int cell = 30;
+constexpr int walk_row = 1;
+constexpr int board_top = 30;  // below the status panel
+
+// Level 1 of the player's own set: a long row of earth to walk along from
+// the left, and a diamond walled in out of reach so the level goes on.
+QImage walking_level() {
+  QImage level(60, 40, QImage::Format_RGB32);
+  level.fill(QColor(255, 0, 0));  // wall
+  for (int x = 1; x < 59; ++x) level.setPixelColor(x, walk_row, QColor(128, 0, 0));  // earth
+  level.setPixelColor(1, walk_row, QColor(0, 255, 0));                                 // the player
+  level.setPixelColor(30, 20, QColor(0, 0, 255));                                      // a diamond
+  return level;
+}
+
+// How many cells of the walking row the player has dug behind himself: they
+// are black now, where earth was.
+int cells_dug(const QImage& shot) {
+  int dug = 0;
+  for (int column = 1; column < 59; ++column) {
+    const QRect square(column * cell + 5, board_top + walk_row * cell + 5, cell - 10,
+                       cell - 10);
+    if (count(shot, square, [](QColor c) { return !black(c); }) == 0) ++dug;
+  }
+  return dug;
+}
+
+class HeldKeysOnScreen : public GameOnScreen {
+ protected:
+  void SetUp() override {
+    QString error;
+    ASSERT_TRUE(x.start(QStringLiteral(DELVARO_XVFB), whole_board_screen, error))
+        << error.toStdString();
+    ASSERT_TRUE(QFileInfo(xdotool).isExecutable())
+        << "xdotool is not installed (Debian package xdotool)";
+    ASSERT_TRUE(folder.isValid());
+    game_path = folder.filePath(QStringLiteral("delvaro"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(DELVARO_GAME), game_path));
+    ASSERT_TRUE(walking_level().save(folder.filePath(QStringLiteral("level1.bmp")), "BMP"));
+    ASSERT_TRUE(game.start(
+        game_path, {},
+        {QStringLiteral("DISPLAY=") + x.display(), QStringLiteral("QT_QPA_PLATFORM=xcb")}));
+    ASSERT_TRUE(screen_becomes("title", shows_title, 30s));
+  }
+
+  // A new game of the own level set: Enter, Yes, and Yes to the set.
+  void start_walk() {
+    ASSERT_TRUE(x.key(xdotool, QStringLiteral("Return")));
+    ASSERT_TRUE(boxes_open(1));
+    ASSERT_TRUE(x.key(xdotool, QStringLiteral("Return")));
+    ASSERT_TRUE(boxes_open(1)) << "the own level set was not offered";
+    ASSERT_TRUE(x.key(xdotool, QStringLiteral("Return")));
+    ASSERT_TRUE(boxes_open(0));
+    ASSERT_TRUE(screen_becomes("walk", [](const QImage& shot) { return cells_dug(shot) == 0; },
+                               20s));
+  }
+
+  // The cells dug once the screen has stood still for a while.
+  int cells_dug_at_rest() {
+    int last = -1;
+    for (int same = 0; same < 3;) {
+      sleep_for(200ms);
+      last_shot = x.screenshot();
+      const int now = cells_dug(last_shot);
+      same = now == last ? same + 1 : 0;
+      last = now;
+    }
+    return last;
+  }
+
+  static void sleep_for(std::chrono::milliseconds t) {
+    struct timespec pause {
+      static_cast<time_t>(t.count() / 1000), static_cast<long>(t.count() % 1000) * 1'000'000
+    };
+    nanosleep(&pause, nullptr);
+  }
+
+  int hold_right(std::chrono::milliseconds t) {
+    EXPECT_TRUE(x.xdotool(xdotool, {QStringLiteral("keydown"), QStringLiteral("Right")}));
+    sleep_for(t);
+    EXPECT_TRUE(x.xdotool(xdotool, {QStringLiteral("keyup"), QStringLiteral("Right")}));
+    return cells_dug_at_rest();
+  }
+};
+
+TEST_F(HeldKeysOnScreen, AHeldArrowStepsOnThePressAndOncePerTickAfter) {
+  // Held for 0.8 s, the desktop's own repeat would not even have begun
+  // its steady pace; the world's 150 ms tick has come five times.
+  start_walk();
+  const int short_hold = hold_right(800ms);
+  EXPECT_GE(short_hold, 5);
+  EXPECT_LE(short_hold, 7);
+  start_walk();
+  const int long_hold = hold_right(3000ms);
+  EXPECT_GE(long_hold, 20);
+  EXPECT_LE(long_hold, 22);
+  std::cerr << "cells: " << short_hold << " in 0.8 s, " << long_hold << " in 3 s\n";
+}
+
+TEST_F(HeldKeysOnScreen, TwoQuickTapsMoveTwoCells) {
+  start_walk();
+  ASSERT_TRUE(x.xdotool(xdotool, {QStringLiteral("key"), QStringLiteral("--delay"),
+                                  QStringLiteral("40"), QStringLiteral("Right"),
+                                  QStringLiteral("Right")}));
+  EXPECT_EQ(cells_dug_at_rest(), 2);
+}
+
 }  // namespace
 }  // namespace delvaro::e2e

@@ -194,6 +194,10 @@ bool XSession::key(const QString& xdotool, const QString& keysym) const {
       .has_value();
 }
 
+bool XSession::xdotool(const QString& xdotool, const QStringList& arguments) const {
+  return run_for_output(xdotool, arguments, {QStringLiteral("DISPLAY=") + display_}).has_value();
+}
+
 int XSession::windows_named(const QString& xdotool, const QString& title) const {
   const std::optional<QByteArray> found =
       run_for_output(xdotool,

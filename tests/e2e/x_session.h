@@ -55,6 +55,9 @@ class XSession {
   // Presses and releases a key (an X keysym name such as Return or Escape)
   // on the window that has the focus, as a keyboard would.
   bool key(const QString& xdotool, const QString& keysym) const;
+  // Runs xdotool with these arguments on this display (keydown Right, say)
+  // and waits for it to finish.
+  bool xdotool(const QString& xdotool, const QStringList& arguments) const;
   // How many shown windows have exactly this title.
   int windows_named(const QString& xdotool, const QString& title) const;
 

@@ -6,120 +6,154 @@ Run by hand from anywhere with Debian's Python, which carries Pillow
 
     /usr/bin/python3 tools/art/make_title.py
 
-The picture is 500 x 400: the name DELVARO across the top, a small digging
-scene built from the game's own sprites (assets/sprites.bmp, drawn at twice
-their size) in the middle, and "Press Enter" at the bottom. It is written as
-a baseline (not progressive) JPEG, which is what the game decodes at start-up
-and stretches over the whole screen.
+The picture is 500 x 400 and is stretched over the whole screen, whatever
+its shape (16:9, 16:10, 4:3 ...), so it is drawn to survive that: flat
+colours, bold shapes and large lettering, nothing finer than a few pixels.
+The name DELVARO stands across the top between two diamonds; below it a
+legend of the keys, each key on a flat key cap with what it does in English
+and in Russian beside it; a strip of earth and stones closes it at the
+bottom.
 
-Text is set in DejaVu Sans Bold (package fonts-dejavu-core); the stars of the
-night sky come from a fixed random seed, so every run writes the same file.
+Everything is drawn at twice the size and scaled down once, which gives the
+shapes smooth edges. Text is set in DejaVu Sans Bold (package
+fonts-dejavu-core). It is written as a baseline (not progressive) JPEG,
+which is what the game decodes at start-up; every run writes the same file.
 """
 
 import argparse
 import os
-import random
 
 from PIL import Image, ImageDraw, ImageFont
 
 WIDTH, HEIGHT = 500, 400
-CELL = 30
-SCALE = 2
-TILE = CELL * SCALE
+SS = 2  # drawn at this multiple, then scaled down
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
 
-# Sprites by the top-left pixel of their square in the sheet.
-SPRITES = {
-    "player_right": (30, 60),
-    "stone": (30, 90),
-    "diamond": (0, 120),
-    "bomb": (60, 120),
-    "earth": (90, 150),
-    "wall": (0, 90),
-    "yellow_left": (90, 0),
-    "black": (90, 90),
-}
+NAVY = (12, 16, 56)
+BAND = (22, 30, 92)
+GOLD = (255, 200, 40)
+GOLD_SHADOW = (140, 50, 0)
+CAP = (230, 230, 220)
+CAP_EDGE = (120, 120, 130)
+CAP_TEXT = (10, 10, 30)
+ENGLISH = (255, 255, 255)
+RUSSIAN = (0, 255, 255)
+DIAMOND = (40, 110, 255)
+DIAMOND_LIGHT = (150, 200, 255)
+EARTH = (128, 0, 0)
+STONE = (128, 128, 128)
 
-# The scene, one character per cell: a tunnel dug through the earth, the
-# miner at its end facing the next diamond, a boulder resting above the
-# tunnel and a beetle coming the other way.
-SCENE = [
-    ":::o::o",
-    "..P*.Y:",
-    ":*::b:o",
+# The keys as the game handles them: the key cap, then what it does in
+# English and in Russian.
+KEYS = [
+    ("Enter", "new game", "новая игра"),
+    ("← ↑ → ↓", "walk, dig, push", "идти, копать, толкать"),
+    ("Shift + →", "take, stay put", "взять, не сходя"),
+    ("Ctrl + →", "lay a bomb", "положить бомбу"),
+    ("F1", "English / Russian", "русский / English"),
+    ("F2", "replay the level", "переиграть уровень"),
+    ("F3   F4", "save   load", "сохранить   загрузить"),
+    ("Pause", "stop the world", "пауза"),
+    ("M", "sound on / off", "звук вкл / выкл"),
+    ("Esc", "quit", "выход"),
 ]
-LEGEND = {
-    ":": "earth",
-    "o": "stone",
-    "*": "diamond",
-    "b": "bomb",
-    ".": "black",
-    "P": "player_right",
-    "Y": "yellow_left",
-}
+
+TITLE_BOTTOM = 96
+LEGEND_TOP = 102
+ROW = 27
+STRIP_TOP = 376
+CAP_LEFT, CAP_RIGHT = 10, 142
+ENGLISH_LEFT = 152
+RUSSIAN_LEFT = 322
+RIGHT_EDGE = 492
 
 
-def sprite(sheet, name):
-    left, top = SPRITES[name]
-    tile = sheet.crop((left, top, left + CELL, top + CELL))
-    return tile.resize((TILE, TILE), Image.NEAREST)
+def s(v):
+    return int(round(v * SS))
 
 
-def centred_text(draw, y, text, font, fill, shadow=None):
-    left, top, right, bottom = draw.textbbox((0, 0), text, font=font)
-    x = (WIDTH - (right - left)) // 2 - left
+def font(size):
+    return ImageFont.truetype(FONT, s(size))
+
+
+def text_width(draw, text, f):
+    left, _, right, _ = draw.textbbox((0, 0), text, font=f)
+    return right - left
+
+
+def fitting_font(draw, texts, width, size):
+    """The largest size up to `size` at which every text fits `width`."""
+    while size > 8 and any(text_width(draw, t, font(size)) > s(width) for t in texts):
+        size -= 0.5
+    return font(size)
+
+
+def draw_text(draw, x, y_middle, text, f, fill, centre_width=None, shadow=None):
+    left, top, right, bottom = draw.textbbox((0, 0), text, font=f)
+    if centre_width is not None:
+        x = x + (s(centre_width) - (right - left)) // 2
+    else:
+        x = s(x)
+    y = s(y_middle) - (top + bottom) // 2
     if shadow:
-        draw.text((x + 3, y + 3), text, font=font, fill=shadow)
-    draw.text((x, y), text, font=font, fill=fill)
+        draw.text((x - left + s(3), y + s(3)), text, font=f, fill=shadow)
+    draw.text((x - left, y), text, font=f, fill=fill)
 
 
-def draw_title(sheet):
-    img = Image.new("RGB", (WIDTH, HEIGHT), (0, 0, 0))
+def diamond(draw, cx, cy, r):
+    outline = [(s(cx), s(cy - r)), (s(cx + r), s(cy)), (s(cx), s(cy + r)), (s(cx - r), s(cy))]
+    draw.polygon(outline, fill=DIAMOND)
+    # One flat facet of light on the upper left.
+    facet = [(s(cx), s(cy - r)), (s(cx), s(cy)), (s(cx - r), s(cy))]
+    draw.polygon(facet, fill=DIAMOND_LIGHT)
+
+
+def draw_title():
+    img = Image.new("RGB", (s(WIDTH), s(HEIGHT)), NAVY)
     d = ImageDraw.Draw(img)
 
-    # Night sky fading into the ground.
-    for y in range(HEIGHT):
-        shade = int(40 * (1 - y / HEIGHT))
-        d.line([(0, y), (WIDTH, y)], fill=(shade // 3, shade // 3, shade))
-    rng = random.Random(1729)
-    for _ in range(70):
-        x, y = rng.randrange(WIDTH), rng.randrange(120)
-        level = rng.randrange(120, 256)
-        d.point((x, y), fill=(level, level, level))
+    # The name between two diamonds, on a band of its own.
+    d.rectangle([0, 0, s(WIDTH), s(TITLE_BOTTOM)], fill=BAND)
+    title_font = fitting_font(d, ["DELVARO"], 340, 74)
+    draw_text(d, 0, TITLE_BOTTOM / 2 + 2, "DELVARO", title_font, GOLD,
+              centre_width=WIDTH, shadow=GOLD_SHADOW)
+    diamond(d, 38, TITLE_BOTTOM / 2, 26)
+    diamond(d, WIDTH - 38, TITLE_BOTTOM / 2, 26)
 
-    title_font = ImageFont.truetype(FONT, 76)
-    centred_text(d, 22, "DELVARO", title_font, (255, 200, 40), shadow=(120, 40, 0))
-    sub_font = ImageFont.truetype(FONT, 16)
-    centred_text(d, 112, "dig  -  collect  -  survive", sub_font, (0, 255, 255))
+    # The legend: one row per key, every row in the same sizes.
+    cap_font = fitting_font(d, [k for k, _, _ in KEYS], CAP_RIGHT - CAP_LEFT - 12, 17)
+    english_font = fitting_font(d, [e for _, e, _ in KEYS], RUSSIAN_LEFT - ENGLISH_LEFT - 8, 17)
+    russian_font = fitting_font(d, [r for _, _, r in KEYS], RIGHT_EDGE - RUSSIAN_LEFT, 17)
+    for i, (key, english, russian) in enumerate(KEYS):
+        top = LEGEND_TOP + i * ROW
+        middle = top + ROW / 2
+        d.rounded_rectangle([s(CAP_LEFT), s(top + 2), s(CAP_RIGHT), s(top + ROW - 2)],
+                            radius=s(5), fill=CAP, outline=CAP_EDGE, width=s(1.5))
+        draw_text(d, s(CAP_LEFT), middle, key, cap_font, CAP_TEXT,
+                  centre_width=CAP_RIGHT - CAP_LEFT)
+        colour = GOLD if key == "Enter" else ENGLISH
+        draw_text(d, ENGLISH_LEFT, middle, english, english_font, colour)
+        draw_text(d, RUSSIAN_LEFT, middle, russian, russian_font,
+                  GOLD if key == "Enter" else RUSSIAN)
 
-    # The scene, framed by a row of wall on each side.
-    cols, rows = len(SCENE[0]), len(SCENE)
-    left = (WIDTH - cols * TILE) // 2
-    top = 146
-    for row, line in enumerate(SCENE):
-        for col, ch in enumerate(line):
-            img.paste(sprite(sheet, LEGEND[ch]), (left + col * TILE, top + row * TILE))
-    wall = sprite(sheet, "wall").resize((TILE // 2, TILE // 2), Image.NEAREST)
-    for row in range(rows * 2):
-        img.paste(wall, (left - TILE // 2, top + row * TILE // 2))
-        img.paste(wall, (left + cols * TILE, top + row * TILE // 2))
+    # A strip of earth with stones resting in it.
+    d.rectangle([0, s(STRIP_TOP), s(WIDTH), s(HEIGHT)], fill=EARTH)
+    for i in range(12):
+        cx = 21 + i * 42
+        d.ellipse([s(cx - 10), s(STRIP_TOP + 3), s(cx + 10), s(STRIP_TOP + 21)], fill=STONE)
 
-    prompt_font = ImageFont.truetype(FONT, 26)
-    centred_text(d, 346, "Press Enter", prompt_font, (255, 255, 255), shadow=(0, 0, 160))
-    return img
+    return img.resize((WIDTH, HEIGHT), Image.LANCZOS)
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--sheet", default=os.path.join(ROOT, "assets", "sprites.bmp"))
     parser.add_argument("--out", default=os.path.join(ROOT, "assets", "title.jpg"))
     args = parser.parse_args()
-    sheet = Image.open(args.sheet).convert("RGB")
-    img = draw_title(sheet)
-    img.save(args.out, "JPEG", quality=90, progressive=False, optimize=False, subsampling=0)
+    img = draw_title()
+    img.save(args.out, "JPEG", quality=92, progressive=False, optimize=False, subsampling=0)
     print(f"wrote {args.out}")
 
 
