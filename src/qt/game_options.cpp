@@ -22,10 +22,12 @@ constexpr Switch switches[] = {DELVARO_GAME_SWITCHES(DELVARO_SWITCH_ROW)};
 ParsedGameOptions parse_game_options(const QStringList& arguments) {
   ParsedGameOptions parsed;
   for (const QString& argument : arguments) {
-    const auto known = std::find_if(std::begin(switches), std::end(switches),
-                                    [&](const Switch& s) { return argument == QLatin1String(s.name); });
+    const auto known = std::find_if(std::begin(switches), std::end(switches), [&](const Switch& s) {
+      return argument == QLatin1String(s.name);
+    });
     if (known == std::end(switches)) {
-      parsed.error = QStringLiteral("delvaro: unknown argument '%1' (see delvaro --help)").arg(argument);
+      parsed.error =
+          QStringLiteral("delvaro: unknown argument '%1' (see delvaro --help)").arg(argument);
       return parsed;
     }
     parsed.options.*(known->field) = true;

@@ -24,6 +24,9 @@ bool is_installed_copy(const QString& executable_folder) {
 QString program_folder_for(const QString& executable_folder) {
   if (!is_installed_copy(executable_folder)) return with_separator(executable_folder);
   const QString data_home = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+  // Without a home there is no data folder; the folder beside the program
+  // is then named by the boxes that find nothing there.
+  if (data_home.isEmpty()) return with_separator(executable_folder);
   const QString folder = QDir(data_home).filePath(QStringLiteral(DELVARO_APP_ID));
   // A folder that cannot be made is reported by the save dialog, which
   // names it, when it finds no save folder there.

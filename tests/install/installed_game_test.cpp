@@ -50,9 +50,8 @@ bool shows_title(const QImage& shot) {
 // A level in play: the lives counter in lime on the status panel and the
 // board lit below it.
 bool shows_level(const QImage& shot) {
-  const int lime = count(shot, QRect(40, 7, 30, 13), [](QColor c) {
-    return c.red() < 60 && c.green() > 195 && c.blue() < 60;
-  });
+  const int lime = count(shot, QRect(40, 7, 30, 13),
+                         [](QColor c) { return c.red() < 60 && c.green() > 195 && c.blue() < 60; });
   const QRect board(0, 30, shot.width(), shot.height() - 30);
   const int lit = count(shot, board, [](QColor c) { return c.red() + c.green() + c.blue() > 24; });
   return lime > 5 && lit > board.width() * board.height() / 2 && !shows_title(shot);
@@ -103,12 +102,12 @@ TEST(InstalledGame, SavesIntoThePlayersDataFolderAndWritesNothingBesideItself) {
   QString error;
   ASSERT_TRUE(x.start(QStringLiteral(DELVARO_XVFB), {1024, 768}, error)) << error.toStdString();
   Child player;
-  ASSERT_TRUE(player.start(game, {},
-                           {QStringLiteral("DISPLAY=") + x.display(),
-                            QStringLiteral("QT_QPA_PLATFORM=xcb"), QStringLiteral("HOME=") + home,
-                            QStringLiteral("XDG_DATA_HOME=") + data_home,
-                            QStringLiteral("XDG_CONFIG_HOME=") + home + QStringLiteral("/.config"),
-                            QStringLiteral("XDG_CACHE_HOME=") + home + QStringLiteral("/.cache")}));
+  ASSERT_TRUE(
+      player.start(game, {},
+                   {QStringLiteral("DISPLAY=") + x.display(), QStringLiteral("QT_QPA_PLATFORM=xcb"),
+                    QStringLiteral("HOME=") + home, QStringLiteral("XDG_DATA_HOME=") + data_home,
+                    QStringLiteral("XDG_CONFIG_HOME=") + home + QStringLiteral("/.config"),
+                    QStringLiteral("XDG_CACHE_HOME=") + home + QStringLiteral("/.cache")}));
   QImage shot;
   auto screen_becomes = [&](bool (*test)(const QImage&), std::chrono::milliseconds t) {
     return wait_until(
@@ -131,7 +130,8 @@ TEST(InstalledGame, SavesIntoThePlayersDataFolderAndWritesNothingBesideItself) {
   ASSERT_TRUE(x.key(xdotool, QStringLiteral("F3")));
   ASSERT_TRUE(windows("Saving", 1)) << "F3 opened no save dialog";
   EXPECT_TRUE(windows("Delvaro", 1)) << "a box came up with the dialog (no save folder?)";
-  for (const char* key : {"m", "i", "n", "e"}) ASSERT_TRUE(x.key(xdotool, QString::fromLatin1(key)));
+  for (const char* key : {"m", "i", "n", "e"})
+    ASSERT_TRUE(x.key(xdotool, QString::fromLatin1(key)));
   ASSERT_TRUE(x.key(xdotool, QStringLiteral("Return")));
   const QString saved = save_folder + QStringLiteral("/mine.dvs");
   EXPECT_TRUE(wait_until([&] { return QFileInfo(saved).isFile(); }, 10s))
