@@ -5,12 +5,15 @@
 //   delvaro-levelview --export-bmp N OUTPUT   built-in level N as a level file
 //                                             to start a level of your own from
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImageWriter>
 #include <cstdio>
 
 #include "platform/headless_host.h"
+#include "platform/image_limits.h"
 #include "world/embedded_assets.h"
 #include "world/game_window.h"
 #include "world/level_pictures.h"
@@ -32,20 +35,30 @@ bool level_number_of(const QString& word, int& number) {
   return ok && number >= 1 && number <= 20;
 }
 
+// The whole file or a failure: unbuffered, so that a write cut short (a
+// full disk, a file size limit) shows in the count, and closed with its
+// error checked.
+bool write_whole_file(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) return false;
+  if (file.write(bytes) != bytes.size()) return false;
+  file.close();
+  return file.error() == QFileDevice::NoError;
+}
+
+int cannot_write(const QString& output) {
+  std::fprintf(stderr, "cannot write %s\n", qPrintable(output));
+  return 1;
+}
+
 int export_level(const QString& word, const QString& output) {
   int number = 0;
   if (!level_number_of(word, number)) return usage();
   for (const assets::LevelBlob& level : assets::built_in_levels()) {
     if (level.number != number) continue;
-    QFile file(output);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(reinterpret_cast<const char*>(level.bytes.data),
-                   static_cast<qint64>(level.bytes.size)) !=
-            static_cast<qint64>(level.bytes.size)) {
-      std::fprintf(stderr, "cannot write %s\n", qPrintable(output));
-      return 1;
-    }
-    return 0;
+    const QByteArray bytes(reinterpret_cast<const char*>(level.bytes.data),
+                           static_cast<qsizetype>(level.bytes.size));
+    return write_whole_file(output, bytes) ? 0 : cannot_write(output);
   }
   std::fprintf(stderr, "level %d is not built in\n", number);
   return 1;
@@ -54,6 +67,7 @@ int export_level(const QString& word, const QString& output) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  limit_image_allocation();
   QGuiApplication::setApplicationName("delvaro-levelview");
   if (argc == 4 && QString(argv[1]) == "--export-bmp") return export_level(argv[2], argv[3]);
   if (argc != 3) return usage();
@@ -83,9 +97,14 @@ int main(int argc, char** argv) {
     form.startlevel();
   }
   if (form.halted) return 1;
-  if (!form.Image1.image.save(output)) {
-    std::fprintf(stderr, "cannot write %s\n", qPrintable(output));
-    return 1;
-  }
+  // The picture is made in memory first, in the format its name asks for
+  // (PNG unless that names another one Qt writes), and then written whole.
+  QByteArray format = QFileInfo(output).suffix().toLower().toLatin1();
+  if (!QImageWriter::supportedImageFormats().contains(format)) format = "png";
+  QByteArray picture;
+  QBuffer buffer(&picture);
+  buffer.open(QIODevice::WriteOnly);
+  if (!form.Image1.image.save(&buffer, format.constData()) || !write_whole_file(output, picture))
+    return cannot_write(output);
   return 0;
 }

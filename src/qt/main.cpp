@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <cstdio>
 
+#include "platform/image_limits.h"
 #include "qt/game_options.h"
 #include "qt/game_view.h"
 #include "qt/qt_host.h"
@@ -28,6 +29,7 @@ int main(int argc, char* argv[]) {
     return 0;
   }
 
+  delvaro::limit_image_allocation();
   QApplication app(argc, argv);
   const QString title = delvaro::text(delvaro::Text::application_title, false);
   // Only the name: a display name would be added to every window's title.

@@ -5,9 +5,11 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/image_limits.h"
 #include "sim/program.h"
 
 int main(int argc, char** argv) {
+  delvaro::limit_image_allocation();
   QStringList arguments;
   for (int i = 1; i < argc; ++i) arguments << QFile::decodeName(argv[i]);
   // The runner stands beside the game and by default plays in its folder.

@@ -96,9 +96,8 @@ LevelFile read_level_bitmap(const QByteArray& bytes) {
   QBuffer buffer;
   buffer.setData(bytes);
   buffer.open(QIODevice::ReadOnly);
-  // The header has promised a tiny picture; the limit keeps a lying one
-  // from asking for more.
-  QImageReader::setAllocationLimit(8);
+  // The header has promised a tiny picture; the allocation limit set at the
+  // program's start keeps a lying one from asking for much more.
   QImageReader reader(&buffer, "bmp");
   reader.setAutoDetectImageFormat(false);
   QImage picture;

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
+
+#include <QImageReader>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <fstream>
@@ -12,10 +16,20 @@ namespace {
 
 const QString viewer = QStringLiteral(DELVARO_BIN_DIR "/delvaro-levelview");
 
-int run_viewer(const QStringList& arguments) {
+// Runs the viewer; with `largest_file`, under a file size limit whose
+// signal is ignored, so that a write past it fails as on a full disk.
+int run_viewer(const QStringList& arguments, rlim_t largest_file = RLIM_INFINITY,
+               QString* errors = nullptr) {
   QProcess process;
+  if (largest_file != RLIM_INFINITY)
+    process.setChildProcessModifier([largest_file] {
+      std::signal(SIGXFSZ, SIG_IGN);
+      rlimit limit{largest_file, largest_file};
+      setrlimit(RLIMIT_FSIZE, &limit);
+    });
   process.start(viewer, arguments);
   if (!process.waitForFinished(60000)) return -1;
+  if (errors) *errors = QString::fromLocal8Bit(process.readAllStandardError());
   return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 
@@ -54,6 +68,31 @@ TEST(LevelViewer, ExportsABuiltInLevelAsALevelFileAndRefusesNonsense) {
   EXPECT_NE(run_viewer({"21", folder.filePath("x.png")}), 0);
   EXPECT_NE(run_viewer({folder.filePath("missing.bmp"), folder.filePath("x.png")}), 0);
   EXPECT_NE(run_viewer({"--export-bmp", "0", bmp}), 0);
+}
+
+TEST(LevelViewer, AWriteCutShortEndsWithExit1AndAMessage) {
+  // The level file of level 1 is 1,398 bytes, the board picture far more.
+  for (const QStringList& arguments : {QStringList{"--export-bmp", "1", "out.bmp"},
+                                       QStringList{"1", "out.png"}}) {
+    SCOPED_TRACE(arguments.join(' ').toStdString());
+    QTemporaryDir folder;
+    QStringList in_folder = arguments;
+    in_folder.last() = folder.filePath(arguments.last());
+    QString errors;
+    EXPECT_EQ(run_viewer(in_folder, 1024, &errors), 1);
+    EXPECT_TRUE(errors.contains("cannot write " + in_folder.last())) << errors.toStdString();
+  }
+}
+
+TEST(LevelViewer, ReadingALevelPictureLeavesTheImageReaderLimitAsTheProgramSetIt) {
+  // Set inside the loader, the limit once spoilt every later picture read
+  // by the same process (the board picture this viewer writes among them).
+  const int before = QImageReader::allocationLimit();
+  QTemporaryDir folder;
+  const QString bmp = folder.filePath("level1.bmp");
+  ASSERT_EQ(run_viewer({"--export-bmp", "1", bmp}), 0);
+  ASSERT_EQ(read_level_file(bmp).status, LevelFile::ok);
+  EXPECT_EQ(QImageReader::allocationLimit(), before);
 }
 
 }  // namespace

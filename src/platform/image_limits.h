@@ -1,0 +1,18 @@
+#pragma once
+// How much memory reading one picture may take, set once where a program
+// starts (the game, the headless runner, the level viewer, the fuzz
+// targets) and never changed afterwards. Every picture the game reads is
+// small: the sprite sheet, the title strips and 60 x 40 level pictures,
+// whose headers are checked before they are decoded.
+
+#include <QImageReader>
+
+namespace delvaro {
+
+inline constexpr int image_allocation_limit_mib = 8;
+
+inline void limit_image_allocation() {
+  QImageReader::setAllocationLimit(image_allocation_limit_mib);
+}
+
+}  // namespace delvaro
