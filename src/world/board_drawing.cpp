@@ -1,5 +1,6 @@
 #include <QRect>
 
+#include <algorithm>
 #include <cstring>
 
 #include "world/game_window.h"
@@ -29,11 +30,15 @@ void TForm1::drawitem() {
                      sprite_rect.Top + (target.top() - board_rect.Top), target.width(),
                      target.height());
   if (sheet.rect().contains(source)) {
+    // The picture is made writable once for the whole square, not once a
+    // row (every non-const scanLine call checks whether it must detach).
     const auto row_bytes = static_cast<std::size_t>(target.width()) * sizeof(QRgb);
-    for (int y = 0; y < target.height(); ++y)
-      std::memcpy(board.scanLine(target.top() + y) + target.left() * sizeof(QRgb),
-                  sheet.constScanLine(source.top() + y) + source.left() * sizeof(QRgb),
-                  row_bytes);
+    const qsizetype out_stride = board.bytesPerLine();
+    const qsizetype in_stride = sheet.bytesPerLine();
+    uchar* out = board.bits() + target.top() * out_stride + target.left() * sizeof(QRgb);
+    const uchar* in = sheet.constBits() + source.top() * in_stride + source.left() * sizeof(QRgb);
+    for (int y = 0; y < target.height(); ++y, out += out_stride, in += in_stride)
+      std::memcpy(out, in, row_bytes);
   } else {
     // A sprite square reaching beyond the sheet: what lies outside is black.
     const int sheet_width = sheet.width();
@@ -57,9 +62,11 @@ void TForm1::clear_cell(int x, int y) {
   QImage& board = Image1.image;
   const QRect target = inside(board, x, y);
   if (target.isEmpty()) return;
-  for (int row = target.top(); row <= target.bottom(); ++row) {
-    auto* out = reinterpret_cast<QRgb*>(board.scanLine(row));
-    for (int column = target.left(); column <= target.right(); ++column) out[column] = 0xff000000;
+  const qsizetype stride = board.bytesPerLine();
+  uchar* line = board.bits() + target.top() * stride;
+  for (int row = target.top(); row <= target.bottom(); ++row, line += stride) {
+    auto* out = reinterpret_cast<QRgb*>(line);
+    std::fill(out + target.left(), out + target.right() + 1, QRgb{0xff000000});
   }
   Image1.mark_dirty(target);
 }

@@ -28,10 +28,16 @@ class SlotTable {
   std::array<Position, capacity> pos;
 
   bool live(int slot) const { return pos[slot].x >= 0; }
-  // The lowest free slot, or none.
+  // The lowest free slot, or none. Every slot below the low-water mark is
+  // known to be taken, so the search starts there: a level start filling
+  // the table in order no longer walks it once for every object.
   int first_free() const {
-    for (int i = 0; i < capacity; ++i)
-      if (pos[i].x == -1) return i;
+    for (int i = low_water_; i < capacity; ++i)
+      if (pos[i].x == -1) {
+        low_water_ = i;
+        return i;
+      }
+    low_water_ = capacity;
     return none;
   }
   // The lowest slot at exactly this position, or none.
@@ -40,8 +46,12 @@ class SlotTable {
       if (pos[i].x == p.x && pos[i].y == p.y) return i;
     return none;
   }
-  // Frees a slot; only x marks it, y keeps its old value.
-  void free(int slot) { pos[slot].x = -1; }
+  // Frees a slot; only x marks it, y keeps its old value. A slot is freed
+  // only here (the rules move objects by writing a new position, never -1).
+  void free(int slot) {
+    pos[slot].x = -1;
+    if (slot < low_water_) low_water_ = slot;
+  }
   // Frees the first slot at this position; false when there is none.
   bool remove(Position p) {
     const int slot = find(p);
@@ -68,7 +78,13 @@ class SlotTable {
   }
 
  protected:
-  void reset_positions() { pos.fill(Position{-1, -1}); }
+  void reset_positions() {
+    pos.fill(Position{-1, -1});
+    low_water_ = 0;
+  }
+
+ private:
+  mutable int low_water_ = 0;
 };
 
 // Positions of blasts still to come.

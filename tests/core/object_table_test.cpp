@@ -20,6 +20,43 @@ TEST(ObjectTable, RemovedSlotIsTheFirstReusedAndYStaysBehind) {
   EXPECT_EQ(table.live_count(), 3);
 }
 
+TEST(ObjectTable, EveryAddTakesTheLowestFreeSlotWhateverCameBefore) {
+  // Adds, removes, frees, moves and resets in a fixed pseudo-random order;
+  // each add must land where a walk from slot 0 finds the first free slot.
+  FallingTable table;
+  table.reset();
+  std::uint32_t seed = 12345;
+  auto next = [&seed](std::uint32_t below) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % below;
+  };
+  auto lowest_free = [&table] {
+    for (int i = 0; i < table_capacity; ++i)
+      if (table.pos[i].x == -1) return i;
+    return int{SlotTable::none};
+  };
+  for (int step = 0; step < 60000; ++step) {
+    const std::uint32_t what = next(100);
+    const Position at{static_cast<int>(next(60)) * 30, static_cast<int>(next(40)) * 30};
+    if (what < 60) {
+      const int expected = lowest_free();
+      ASSERT_EQ(table.add(at, 0), expected) << "step " << step;
+    } else if (what < 80) {
+      const int slot = static_cast<int>(next(table_capacity));
+      if (table.live(slot)) table.free(slot);
+    } else if (what < 95) {
+      table.remove(at);
+    } else if (what < 99) {
+      // A rule moving an object writes its new position in place.
+      const int slot = static_cast<int>(next(table_capacity));
+      if (table.live(slot)) table.pos[slot] = at;
+    } else if (next(20) == 0) {
+      table.reset();
+    }
+  }
+  EXPECT_GT(table.live_count(), 0);
+}
+
 TEST(ObjectTable, FindTakesTheLowestSlotAtAPosition) {
   EnemyTable table;
   table.reset();
