@@ -69,8 +69,10 @@ echo "== Debian package"
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/package" >/dev/null
 deb=$(ls "$scratch"/package/*.deb)
 dpkg-deb -f "$deb" Section | grep -qx games || { echo "FAIL: section" >&2; exit 1; }
-lintian --fail-on error "$deb" 2>&1 | grep -v '^running with root privileges' || true
-lintian --fail-on error "$deb" >/dev/null 2>&1 || { echo "FAIL: lintian reports an error" >&2; exit 1; }
+status=0
+lintian --fail-on error "$deb" >"$scratch/lintian" 2>&1 || status=$?
+grep -v '^running with root privileges' "$scratch/lintian" || true
+[ "$status" -eq 0 ] || { echo "FAIL: lintian reports an error" >&2; exit 1; }
 
 root="$scratch/root"
 dpkg-deb -x "$deb" "$root"
