@@ -33,6 +33,10 @@ class HeadlessHost : public Host {
   QSize screen_size() const override { return screen_; }
   QString program_folder() const override { return folder_; }
   int text_width(const QString& text, int pixel_height) const override;
+  void play_sound(Sound sound) override {
+    sounds.push_back(sound);
+    if (on_sound) on_sound(sound);
+  }
 
   void set_screen_size(QSize size) { screen_ = size; }
   void set_program_folder(const QString& folder);
@@ -48,6 +52,11 @@ class HeadlessHost : public Host {
   // Runs the dialog while it is shown; without it the dialog closes at once
   // as if nothing had been pressed.
   std::function<void(TForm2&)> on_dialog;
+
+  // Every sound effect started so far, oldest first.
+  std::vector<Sound> sounds;
+  // Called for every sound effect as it starts (the runner prints them).
+  std::function<void(Sound)> on_sound;
 
   int repaints = 0;
   bool cursor_visible = true;

@@ -8,6 +8,8 @@
 #include <QSize>
 #include <QString>
 
+#include "platform/sounds.h"
+
 namespace delvaro {
 
 struct Control;
@@ -35,6 +37,8 @@ class Host {
   virtual QString program_folder() const = 0;
   // Width in pixels of a bold line of text with the given character height.
   virtual int text_width(const QString& text, int pixel_height) const = 0;
+  // Start a sound effect and return at once; the game never waits for one.
+  virtual void play_sound(Sound) {}
 };
 
 }  // namespace delvaro

@@ -25,6 +25,7 @@ constexpr std::array<Step, 9> block_order{
 
 Flow exploy(TForm1& form, int x, int y) {
   const Position centre{x, y};
+  form.cue(Sound::blast);
   form.bomb_table.remove(centre);
   for (const Step step : block_order) {
     const Position at = offset(centre, step.dc, step.dr);
@@ -41,11 +42,13 @@ Flow exploy(TForm1& form, int x, int y) {
         form.stone_table.remove(at);
         break;
       case yellow_enemy:
+        form.cue(Sound::enemy_killed);
         TForm1::change_counter(form.Label10, -1);
         form.yellow_table.remove(at);
         if (form.win_check() == Flow::level_ended) return Flow::level_ended;
         break;
       case olive_enemy:
+        form.cue(Sound::enemy_killed);
         TForm1::change_counter(form.Label11, -1);
         form.olive_table.remove(at);
         if (form.win_check() == Flow::level_ended) return Flow::level_ended;

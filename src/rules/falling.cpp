@@ -40,8 +40,11 @@ void roll(TForm1& form, FallingTable& table, int slot, Cell code) {
     move_object(form, table, slot, code, offset(at, 1, 0));
   else if (on_support && left_free)
     move_object(form, table, slot, code, offset(at, -1, 0));
-  else
+  else {
+    // Only an object on the move makes a sound as it stops.
+    if (table.falling[slot] == 1) form.cue(Sound::landing);
     table.falling[slot] = 0;
+  }
 }
 
 // What sets a diamond or stone apart in its pass.
@@ -83,6 +86,7 @@ Flow falling_pass(TForm1& form, const Faller& kind) {
 
     if (below == yellow_enemy || below == olive_enemy) {
       const bool yellow = below == yellow_enemy;
+      form.cue(Sound::enemy_killed);
       TForm1::change_counter(yellow ? form.Label10 : form.Label11, -1);
       if (form.win_check() == Flow::level_ended) return Flow::level_ended;
       choose_sprite(form, kind.sprite_after_crush);

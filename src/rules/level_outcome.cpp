@@ -42,6 +42,7 @@ Flow TForm1::win_check() {
   else
     next_exists = !no_number_left && level_number < 21;
 
+  cue(next_exists ? Sound::level_completed : Sound::game_completed);
   if (!next_exists) {
     host.show_message(text(Text::all_levels_passed, russian == 1), russian == 1);
     halted = 1;
@@ -54,6 +55,7 @@ Flow TForm1::win_check() {
 }
 
 Flow TForm1::lose_life(Cause cause) {
+  cue(Sound::life_lost);
   Timer1.set_enabled(false);
   change_counter(Label4, -1);
   const bool lives_remain = counter(Label4) > 0;

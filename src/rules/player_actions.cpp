@@ -73,6 +73,7 @@ Flow TForm1::arrow_key(int key, ShiftState shift) {
     // Push: the object slides one cell on along its row. Its slot moves
     // only in x, and a pushed bomb keeps its falling flag and stays unlit.
     FallingTable& table = c == stone ? stone_table : bomb_table;
+    cue(Sound::push);
     aim(c == stone ? sprite::stone : sprite::bomb);
     target(b);
     Timer1.set_enabled(false);
@@ -109,6 +110,7 @@ Flow TForm1::arrow_key(int key, ShiftState shift) {
     // A full table takes the bomb from the hand all the same, but places
     // nothing.
     if (bomb_table.add(n, 0) != SlotTable::none) {
+      cue(Sound::bomb_laid);
       set_cell_at(n, bomb);
       drawitem();
     }
@@ -124,9 +126,11 @@ Flow TForm1::arrow_key(int key, ShiftState shift) {
       drawturn();
       return Flow::go_on;
     }
+    if (c == extra_life || c == bomb_box) cue(Sound::pickup);
     if (c == extra_life) change_counter(Label4, 1);
     if (c == bomb_box) change_counter(Label14, 5);
     if (c == diamond) {
+      cue(Sound::diamond);
       change_counter(Label2, -1);
       if (win_check() == Flow::level_ended) return Flow::level_ended;
       diamond_table.remove(n);
@@ -145,8 +149,10 @@ Flow TForm1::arrow_key(int key, ShiftState shift) {
   move_screen();
   moved_this_tick = 1;
   const Cell entered = cell_at(n);
+  if (entered == bomb_box || entered == extra_life) cue(Sound::pickup);
   if (entered == bomb_box) change_counter(Label14, 5);
   if (entered == diamond) {
+    cue(Sound::diamond);
     change_counter(Label2, -1);
     if (win_check() == Flow::level_ended) return Flow::level_ended;
     diamond_table.remove(n);

@@ -6,6 +6,7 @@ namespace delvaro {
 
 void TForm1::Timer1Timer() {
   moved_this_tick = 0;
+  new_sound_event();
   // The order is part of the game: gravity acts before the blasts it set
   // off, and the enemies move last, onto the board the blasts left behind.
   // Once a pass has ended the level, the board it worked on is gone and the

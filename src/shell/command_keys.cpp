@@ -8,6 +8,7 @@
 namespace delvaro {
 
 void TForm1::FormKeyDown(int key, ShiftState shift) {
+  new_sound_event();
   // F1, Esc and Enter each go on to the later tests when done; those tests
   // cannot match the same key, so a command key never reaches the arrows.
   if (key == key_f1) {

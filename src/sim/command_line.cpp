@@ -26,12 +26,13 @@ bool parse_screen(const QString& text, QSize& size) {
 
 QString usage_text() {
   return QStringLiteral(
-      "usage: delvaro-sim [--home DIR] [--screen WxH] [--trace FILE] SCRIPT\n"
+      "usage: delvaro-sim [--home DIR] [--screen WxH] [--trace FILE] [--sounds] SCRIPT\n"
       "  --home DIR    the program's folder for external levels and the save folder\n"
       "                (default: the folder of delvaro-sim)\n"
       "  --screen WxH  the screen size (default 1024x768)\n"
       "  --trace FILE  write one line per tick to FILE: the tick, the level, a hash of\n"
       "                the world, the counters and the cells that changed\n"
+      "  --sounds      print \"sound: NAME\" for every sound effect, in order with the rest\n"
       "  SCRIPT        a file of commands, or - for standard input\n");
 }
 
@@ -46,6 +47,10 @@ ParsedCommandLine parse_command_line(const QStringList& arguments, const QString
     if (argument == QStringLiteral("--help") || argument == QStringLiteral("-h")) {
       options.help = true;
       return parsed;
+    }
+    if (argument == QStringLiteral("--sounds")) {
+      options.sounds = true;
+      continue;
     }
     if (argument == QStringLiteral("--home") || argument == QStringLiteral("--screen") ||
         argument == QStringLiteral("--trace")) {

@@ -1,6 +1,6 @@
 #pragma once
 // The command line of delvaro-sim:
-//   delvaro-sim [--home DIR] [--screen WxH] [--trace FILE] SCRIPT
+//   delvaro-sim [--home DIR] [--screen WxH] [--trace FILE] [--sounds] SCRIPT
 
 #include <QSize>
 #include <QString>
@@ -16,6 +16,8 @@ struct Options {
   QSize screen{1024, 768};
   // Where to write the trace of the run (one line per tick), or empty.
   QString trace;
+  // Print a line for every sound effect the game starts.
+  bool sounds = false;
   // A script file, or "-" for standard input.
   QString script;
   bool help = false;

@@ -21,6 +21,12 @@ Runner::Runner(std::vector<Command> commands, const Options& options, QString sc
   form_.FormCreate();
   dialog_ = std::make_unique<TForm2>(form_);
   host_.on_dialog = [this](TForm2& dialog) { run_dialog(dialog); };
+  if (options.sounds)
+    host_.on_sound = [this](Sound sound) {
+      const std::string_view name = sound_name(sound);
+      write_event(out_, QStringLiteral("sound: ") +
+                            QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
+    };
 }
 
 void Runner::report(const Command& command, const QString& message) {

@@ -192,6 +192,14 @@ class TForm1 {
   // ---- The world tick (rules/tick.cpp and the passes beside it) ------------
   void Timer1Timer();
 
+  // ---- Sound (world/sound_cues.cpp) ----------------------------------------
+  // Asks the host for an effect, once per key press or tick however often
+  // its event happens in it: twenty stones landing together make one thud.
+  void cue(Sound sound);
+  // A key press or a tick begins: every effect may sound again.
+  void new_sound_event() { cued_this_event = 0; }
+  std::uint16_t cued_this_event = 0;  // one bit per Sound
+
   // ---- Shell (shell/startup.cpp, shell/command_keys.cpp) ------------------
   void FormCreate();
   bool FormCloseQuery() const { return can_close == 1; }

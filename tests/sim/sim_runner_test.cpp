@@ -122,6 +122,42 @@ state
   EXPECT_TRUE(result.err.isEmpty()) << result.err.toStdString();
 }
 
+TEST_F(SimRunner, SoundsArePrintedInOrderWithTheOtherLinesAndOnlyWhenAskedFor) {
+  // The player's own level 1: a diamond beside the player, a stone that
+  // falls two cells and lands, and a diamond walled in out of reach.
+  ASSERT_TRUE(testing::picture_of_map({"#######", "#P*:o.#", "#:::..#", "#::::.#", "#######", "*"})
+                  .save(path("level1.bmp"), "BMP"));
+  const std::string script = R"(answer yes
+answer yes
+key Enter
+key Right
+state
+tick
+tick
+state
+tick
+)";
+  const SimRun with = run(script, {"--sounds"});
+  EXPECT_EQ(with.exit_code, 0) << with.err.toStdString();
+  ASSERT_EQ(with.out.size(), 6);
+  EXPECT_EQ(with.out.mid(2),
+            QStringList({
+                "sound: diamond",
+                "state: halted=0 timer=1 level=1 lives=3 bombs=5 diamonds=1 yellow=0 olive=0 "
+                "player=60,30 board=0,30 caption=Level 1",
+                "sound: landing",
+                "state: halted=0 timer=1 level=1 lives=3 bombs=5 diamonds=1 yellow=0 olive=0 "
+                "player=60,30 board=0,30 caption=Level 1",
+            }));
+
+  // Without the option the same run prints exactly the other lines.
+  const SimRun without = run(script);
+  QStringList others = with.out;
+  others.removeIf([](const QString& line) { return line.startsWith("sound: "); });
+  EXPECT_EQ(without.out, others);
+  EXPECT_EQ(without.err, with.err);
+}
+
 TEST_F(SimRunner, SavingThroughTheDialogWritesTheWorldAndLoadingBringsItBack) {
   const SimRun result = run(R"(answer yes
 key Enter
