@@ -5,7 +5,7 @@ set -eu
 
 packages="
   g++ cmake ninja-build pkg-config
-  qt6-base-dev libgl-dev libxkbcommon-dev libturbojpeg0-dev
+  qt6-base-dev qt6-multimedia-dev libgl-dev libxkbcommon-dev libturbojpeg0-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   libxcb1-dev xvfb xauth xdotool fonts-dejavu-core

@@ -11,7 +11,8 @@ namespace delvaro {
 // more line here; it becomes a field of GameOptions and a line of --help.
 #define DELVARO_GAME_SWITCHES(X)               \
   X(help, "--help", "show this help and exit") \
-  X(version, "--version", "show the version and exit")
+  X(version, "--version", "show the version and exit") \
+  X(mute, "--mute", "start with the sound off (M switches it on and off)")
 
 struct GameOptions {
 #define DELVARO_SWITCH_FIELD(field, name, help) bool field = false;

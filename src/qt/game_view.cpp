@@ -176,6 +176,11 @@ void GameView::press_key(int qt_key, Qt::KeyboardModifiers modifiers) {
     close();
     return;
   }
+  // M belongs to the window, not to the game: sound off and on.
+  if (qt_key == Qt::Key_M) {
+    host_.toggle_mute();
+    return;
+  }
   hand_over(qt_key, modifiers, true);
 }
 

@@ -8,6 +8,7 @@
 #include "qt/game_options.h"
 #include "qt/game_view.h"
 #include "qt/qt_host.h"
+#include "qt/sound_player.h"
 #include "saves/save_dialog.h"
 #include "world/game_window.h"
 #include "world/texts.h"
@@ -39,7 +40,9 @@ int main(int argc, char* argv[]) {
   // The game ends only through its own quit question.
   QApplication::setQuitOnLastWindowClosed(false);
 
+  delvaro::SoundPlayer sounds(parsed.options.mute);
   delvaro::QtHost host;
+  host.set_sound_player(&sounds);
   delvaro::TForm1 form1(host);
   form1.FormCreate();
   delvaro::TForm2 form2(form1);

@@ -10,6 +10,7 @@
 #include "qt/dialog_view.h"
 #include "qt/game_view.h"
 #include "qt/program_folder.h"
+#include "qt/sound_player.h"
 #include "world/texts.h"
 
 namespace delvaro {
@@ -102,6 +103,18 @@ void QtHost::give_back_keyboard() {
   // Without a window manager nobody else hands the focus back once a box
   // or the dialog has gone.
   if (view_ && view_->isVisible()) view_->activateWindow();
+}
+
+void QtHost::play_sound(Sound sound) {
+  if (sounds_) sounds_->play(sound);
+}
+
+void QtHost::toggle_mute() {
+  if (sounds_) sounds_->set_muted(!sounds_->muted());
+}
+
+bool QtHost::muted() const {
+  return !sounds_ || sounds_->muted();
 }
 
 void QtHost::repaint_now(const Control& control) {

@@ -13,6 +13,7 @@ class QAbstractButton;
 namespace delvaro {
 
 class GameView;
+class SoundPlayer;
 
 // The face every label of the game window is set in, bold, with the given
 // character height in pixels.
@@ -38,10 +39,16 @@ class QtHost : public Host {
   QSize screen_size() const override;
   QString program_folder() const override;
   int text_width(const QString& text, int pixel_height) const override;
+  void play_sound(Sound sound) override;
 
   // The game window that boxes belong to and controls are repainted on.
   void set_view(GameView* view) { view_ = view; }
   GameView* view() const { return view_; }
+  // What plays the sound effects; without one the game is silent.
+  void set_sound_player(SoundPlayer* sounds) { sounds_ = sounds; }
+  // The M key: sound off, or on again.
+  void toggle_mute();
+  bool muted() const;
   bool cursor_visible() const { return !cursor_hidden_; }
 
   // Shows a prepared box modally and returns the button that closed it.
@@ -62,6 +69,7 @@ class QtHost : public Host {
   void give_back_keyboard();
 
   GameView* view_ = nullptr;
+  SoundPlayer* sounds_ = nullptr;
   bool cursor_hidden_ = false;
 };
 

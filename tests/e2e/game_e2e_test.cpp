@@ -199,11 +199,25 @@ class HeldKeysOnScreen : public GameOnScreen {
     game_path = folder.filePath(QStringLiteral("delvaro"));
     ASSERT_TRUE(QFile::copy(QStringLiteral(DELVARO_GAME), game_path));
     ASSERT_TRUE(walking_level().save(folder.filePath(QStringLiteral("level1.bmp")), "BMP"));
-    ASSERT_TRUE(game.start(
-        game_path, {},
-        {QStringLiteral("DISPLAY=") + x.display(), QStringLiteral("QT_QPA_PLATFORM=xcb")}));
+    // A runtime folder of its own holds no sound server's socket: the game
+    // plays where there is no sound, as on a machine without any.
+    ASSERT_TRUE(runtime.isValid());
+    ASSERT_TRUE(game.start(game_path, {},
+                           {QStringLiteral("DISPLAY=") + x.display(),
+                            QStringLiteral("QT_QPA_PLATFORM=xcb"),
+                            QStringLiteral("XDG_RUNTIME_DIR=") + runtime.path()},
+                           error_file()));
     ASSERT_TRUE(screen_becomes("title", shows_title, 30s));
   }
+
+  QString error_file() const { return folder.filePath(QStringLiteral("stderr.txt")); }
+  QStringList error_lines() const {
+    QFile file(error_file());
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return QString::fromLocal8Bit(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+  }
+
+  QTemporaryDir runtime;
 
   // A new game of the own level set: Enter, Yes, and Yes to the set.
   void start_walk() {
@@ -265,6 +279,13 @@ TEST_F(HeldKeysOnScreen, TwoQuickTapsMoveTwoCells) {
                                   QStringLiteral("40"), QStringLiteral("Right"),
                                   QStringLiteral("Right")}));
   EXPECT_EQ(cells_dug_at_rest(), 2);
+  // Without sound the game plays on, and says so in one line at most. M
+  // for silence is the window's own key and changes nothing on the board.
+  ASSERT_TRUE(x.key(xdotool, QStringLiteral("m")));
+  EXPECT_EQ(cells_dug_at_rest(), 2);
+  EXPECT_TRUE(game.running());
+  const QStringList said = error_lines();
+  EXPECT_LE(said.size(), 1) << said.join(u'\n').toStdString();
 }
 
 }  // namespace

@@ -98,11 +98,19 @@ Child::~Child() {
 }
 
 bool Child::start(const QString& program, const QStringList& arguments,
-                  const QStringList& environment) {
+                  const QStringList& environment, const QString& error_file) {
   Command command(program, arguments, environment);
   status_.reset();
-  return posix_spawn(&pid_, command.argv[0], nullptr, nullptr, command.argv.data(),
-                     command.envp.data()) == 0;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  const QByteArray error_path = error_file.toLocal8Bit();
+  if (!error_file.isEmpty())
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, error_path.constData(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  const bool started = posix_spawn(&pid_, command.argv[0], &actions, nullptr, command.argv.data(),
+                                   command.envp.data()) == 0;
+  posix_spawn_file_actions_destroy(&actions);
+  return started;
 }
 
 bool Child::running() {

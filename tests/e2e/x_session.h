@@ -25,9 +25,10 @@ class Child {
   ~Child();  // ends the program if it still runs
 
   // Starts `program` with `arguments`, adding `environment` ("NAME=value")
-  // to the test's own. False when it could not be started.
+  // to the test's own, its standard error into the file `error_file` when
+  // one is named. False when it could not be started.
   bool start(const QString& program, const QStringList& arguments,
-             const QStringList& environment = {});
+             const QStringList& environment = {}, const QString& error_file = {});
   // The exit status once the program has ended within `timeout`.
   std::optional<int> wait_for_exit(std::chrono::milliseconds timeout);
   bool running();
