@@ -1,7 +1,7 @@
 // delvaro-replay: proves the levels can be won by playing their solutions
 // through the real core.
 //
-//   delvaro-replay [--levels DIR] [--rewrite-traces]
+//   delvaro-replay [--levels DIR] [--upto N] [--rewrite-traces]
 //       the whole game from the title screen, every built-in level played by
 //       DIR/levelN.solution.txt and checked against DIR/levelN.trace; with
 //       --rewrite-traces the traces are written anew instead
@@ -21,10 +21,11 @@ void print(std::FILE* to, const QString& text) {
 }
 
 const char* const usage =
-    "usage: delvaro-replay [--levels DIR] [--rewrite-traces]\n"
+    "usage: delvaro-replay [--levels DIR] [--upto N] [--rewrite-traces]\n"
     "       delvaro-replay --picture LEVEL.bmp SOLUTION\n"
     "  --levels DIR      where levelN.solution.txt and levelN.trace lie\n"
     "                    (default: the source tree's assets/levels)\n"
+    "  --upto N          play levels 1 to N only (default: all 20)\n"
     "  --rewrite-traces  write every level's trace anew from its solution\n"
     "  --picture         play one level picture of your own with a solution script\n";
 
@@ -51,6 +52,11 @@ int main(int argc, char** argv) {
     }
     if (a == QStringLiteral("--rewrite-traces")) {
       options.rewrite_traces = true;
+    } else if (a == QStringLiteral("--upto") && i + 1 < arguments.size()) {
+      bool number = false;
+      options.level_count = arguments[++i].toInt(&number);
+      if (!number || options.level_count < 1 || options.level_count > 20)
+        return usage_error(QStringLiteral("--upto needs a level from 1 to 20"));
     } else if (a == QStringLiteral("--levels") && i + 1 < arguments.size()) {
       options.levels_folder = arguments[++i];
     } else if (a == QStringLiteral("--picture") && i + 2 < arguments.size()) {
@@ -78,8 +84,8 @@ int main(int argc, char** argv) {
   }
   if (picture.isEmpty())
     print(stdout, options.rewrite_traces
-                      ? QStringLiteral("traces written for all %1 levels\n").arg(options.level_count)
-                      : QStringLiteral("the whole game replays: all %1 levels completed\n")
+                      ? QStringLiteral("traces written for levels 1 to %1\n").arg(options.level_count)
+                      : QStringLiteral("the game replays: levels 1 to %1 completed\n")
                             .arg(options.level_count));
   return 0;
 }

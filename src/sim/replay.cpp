@@ -17,6 +17,9 @@
 namespace delvaro::sim {
 namespace {
 
+// Level 20 ends the game with the all-levels box instead of a congratulation.
+constexpr int last_built_in_level = 20;
+
 struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
 };
@@ -163,7 +166,7 @@ ReplayResult replay_whole_game(const ReplayOptions& options) {
       return result;
     }
     LevelPar par;
-    const bool last_level = level == options.level_count;
+    const bool last_level = level == last_built_in_level;
     const std::optional<QString> failure =
         game.play(folder.filePath(name), *solution, level, last_level, par);
     QStringList trace = pending + game.take_trace();
@@ -173,28 +176,35 @@ ReplayResult replay_whole_game(const ReplayOptions& options) {
     if (!last_level && !trace.isEmpty() && trace.last().startsWith(QStringLiteral("build ")))
       pending << trace.takeLast();
     par.ticks = tick_lines(trace);
-    if (failure) {
-      result.failure = QStringLiteral("level %1: %2").arg(level).arg(*failure);
-      return result;
-    }
     const QString trace_path = folder.filePath(QStringLiteral("level%1.trace").arg(level));
     if (options.rewrite_traces) {
+      if (failure) {
+        result.failure = QStringLiteral("level %1: %2").arg(level).arg(*failure);
+        return result;
+      }
       if (!write_lines(trace_path, trace)) {
         result.failure = QStringLiteral("level %1: cannot write %2").arg(level).arg(trace_path);
         return result;
       }
     } else {
+      // A run that has left its recorded course is told by where it left
+      // it, which says more than how it ended.
       const QStringList expected = read_lines(trace_path);
+      const QString difference = expected.isEmpty() ? QString() : first_difference(expected, trace);
+      if (!difference.isEmpty()) {
+        result.failure = QStringLiteral("level %1, %2").arg(level).arg(difference);
+        if (failure) result.failure += QStringLiteral("; in the end: %1").arg(*failure);
+        return result;
+      }
+      if (failure) {
+        result.failure = QStringLiteral("level %1: %2").arg(level).arg(*failure);
+        return result;
+      }
       if (expected.isEmpty()) {
         result.failure = QStringLiteral("level %1: no trace (%2); write it with "
                                         "delvaro-replay --rewrite-traces")
                              .arg(level)
                              .arg(trace_path);
-        return result;
-      }
-      const QString difference = first_difference(expected, trace);
-      if (!difference.isEmpty()) {
-        result.failure = QStringLiteral("level %1, %2").arg(level).arg(difference);
         return result;
       }
     }

@@ -29,6 +29,8 @@ struct LevelPar {
 struct ReplayOptions {
   // The folder of levelN.solution.txt and levelN.trace.
   QString levels_folder;
+  // How many levels to play, from level 1 on: all twenty, or fewer to check
+  // the first ones alone.
   int level_count = 20;
   // Write the traces instead of comparing with them.
   bool rewrite_traces = false;

@@ -65,6 +65,33 @@ QString fields(const TForm1& form) {
       .arg(form.player_y);
 }
 
+constexpr std::uint8_t no_object = 0xff;
+
+template <typename Table, typename Attribute>
+void note_attributes(const Table& table, const Attribute& attribute,
+                     std::array<std::uint8_t, columns * rows>& by_cell) {
+  for (int i = 0; i < SlotTable::capacity; ++i) {
+    const Position p = table.pos[i];
+    if (p.x < 0) continue;
+    const int column = p.x / cell_size;
+    const int row = p.y / cell_size;
+    if (!TForm1::on_board(column, row)) continue;
+    std::uint8_t& slot = by_cell[static_cast<std::size_t>(column * rows + row)];
+    if (slot == no_object) slot = attribute[i];
+  }
+}
+
+std::array<std::uint8_t, columns * rows> attributes_by_cell(const TForm1& form) {
+  std::array<std::uint8_t, columns * rows> by_cell;
+  by_cell.fill(no_object);
+  note_attributes(form.bomb_table, form.bomb_table.falling, by_cell);
+  note_attributes(form.diamond_table, form.diamond_table.falling, by_cell);
+  note_attributes(form.stone_table, form.stone_table.falling, by_cell);
+  note_attributes(form.yellow_table, form.yellow_table.direction, by_cell);
+  note_attributes(form.olive_table, form.olive_table.direction, by_cell);
+  return by_cell;
+}
+
 }  // namespace
 
 std::uint64_t world_hash(const TForm1& form) {
@@ -97,6 +124,7 @@ void Trace::start_level(const TForm1& form, QStringList& out) {
   builds_seen_ = form.levels_built;
   ticks_ = 0;
   grid_ = form.grid;
+  attributes_ = attributes_by_cell(form);
   out << QStringLiteral("build ") + fields(form);
 }
 
@@ -116,14 +144,24 @@ void Trace::after_tick(const TForm1& form, QStringList& out) {
   }
   line += fields(form);
   QString cells;
+  const std::array<std::uint8_t, columns * rows> attributes = attributes_by_cell(form);
   for (int column = 0; column < columns; ++column) {
     for (int row = 0; row < rows; ++row) {
       const std::size_t i = static_cast<std::size_t>(column * rows + row);
-      if (form.grid[i] == grid_[i]) continue;
-      cells += QStringLiteral(" %1,%2=%3").arg(column).arg(row).arg(form.grid[i]);
-      grid_[i] = form.grid[i];
+      if (form.grid[i] != grid_[i]) {
+        cells += QStringLiteral(" %1,%2=%3").arg(column).arg(row).arg(form.grid[i]);
+      } else if (attributes[i] != attributes_[i] && attributes[i] != no_object) {
+        const bool enemy = form.grid[i] == yellow_enemy || form.grid[i] == olive_enemy;
+        cells += QStringLiteral(" %1,%2%3%4")
+                     .arg(column)
+                     .arg(row)
+                     .arg(QChar(enemy ? u'^' : u'~'))
+                     .arg(attributes[i]);
+      }
     }
   }
+  grid_ = form.grid;
+  attributes_ = attributes;
   if (!cells.isEmpty()) line += QStringLiteral(" |") + cells;
   out << line;
 }
@@ -154,14 +192,28 @@ std::optional<TraceLine> parse_trace_line(const QString& text) {
 
 namespace {
 
-// "column,row=code" as a cell and its code.
+// The entries after the bar by what they are about: "column,row" and the
+// kind of change ('=' a cell's code, '^' a heading, '~' a falling byte).
 QHash<QString, int> cell_codes(const QStringList& cells) {
+  static const QRegularExpression entry(QStringLiteral("^([0-9]+,[0-9]+)([=^~])([0-9]+)$"));
   QHash<QString, int> codes;
   for (const QString& cell : cells) {
-    const qsizetype eq = cell.indexOf(u'=');
-    if (eq > 0) codes.insert(cell.left(eq), cell.mid(eq + 1).toInt());
+    const QRegularExpressionMatch m = entry.match(cell);
+    if (m.hasMatch()) codes.insert(m.captured(1) + m.captured(2), m.captured(3).toInt());
   }
   return codes;
+}
+
+QString change_text(QChar kind, int value) {
+  if (kind == u'=') return cell_name(value);
+  if (kind == u'^') return QStringLiteral("heading %1").arg(value);
+  return value ? QStringLiteral("falling") : QStringLiteral("at rest");
+}
+
+QString change_subject(QChar kind, const QString& cell) {
+  if (kind == u'=') return QStringLiteral("cell (%1)").arg(cell);
+  if (kind == u'^') return QStringLiteral("the enemy in cell (%1)").arg(cell);
+  return QStringLiteral("the object in cell (%1)").arg(cell);
 }
 
 QString where(const TraceLine& line) {
@@ -189,20 +241,24 @@ QString describe(const TraceLine& want, const TraceLine& got, const QString& wan
   const QHash<QString, int> got_cells = cell_codes(got.cells);
   for (int column = 0; column < columns; ++column) {
     for (int row = 0; row < rows; ++row) {
-      const QString key = QStringLiteral("%1,%2").arg(column).arg(row);
-      const bool in_want = want_cells.contains(key);
-      const bool in_got = got_cells.contains(key);
-      if (!in_want && !in_got) continue;
-      if (in_want && in_got && want_cells[key] == got_cells[key]) continue;
-      const QString cell = QStringLiteral("cell (%1)").arg(key);
-      if (in_want && in_got)
-        return QStringLiteral("%1: %2 becomes %3, the trace expects %4")
-            .arg(at, cell, cell_name(got_cells[key]), cell_name(want_cells[key]));
-      if (in_want)
-        return QStringLiteral("%1: %2 stays as it was, the trace expects it to become %3")
-            .arg(at, cell, cell_name(want_cells[key]));
-      return QStringLiteral("%1: %2 becomes %3, the trace expects it to stay as it was")
-          .arg(at, cell, cell_name(got_cells[key]));
+      const QString cell = QStringLiteral("%1,%2").arg(column).arg(row);
+      for (const QChar kind : {u'=', u'^', u'~'}) {
+        const QString key = cell + kind;
+        const bool in_want = want_cells.contains(key);
+        const bool in_got = got_cells.contains(key);
+        if (!in_want && !in_got) continue;
+        if (in_want && in_got && want_cells[key] == got_cells[key]) continue;
+        const QString subject = change_subject(kind, cell);
+        if (in_want && in_got)
+          return QStringLiteral("%1: %2 becomes %3, the trace expects %4")
+              .arg(at, subject, change_text(kind, got_cells[key]),
+                   change_text(kind, want_cells[key]));
+        if (in_want)
+          return QStringLiteral("%1: %2 stays as it was, the trace expects it to become %3")
+              .arg(at, subject, change_text(kind, want_cells[key]));
+        return QStringLiteral("%1: %2 becomes %3, the trace expects it to stay as it was")
+            .arg(at, subject, change_text(kind, got_cells[key]));
+      }
     }
   }
   return QStringLiteral("%1: the grid and the counters agree, but the object tables, blast "

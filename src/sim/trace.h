@@ -9,8 +9,12 @@
 // worlds part and what differs there.
 //
 //   build level=3 hash=0f3a... lives=3 bombs=5 diamonds=24 yellow=37 olive=32 player=930,120
-//   tick 1 level=3 hash=93c1... lives=3 bombs=5 diamonds=24 yellow=37 olive=32 player=930,150 | 31,5=0 31,4=1
+//   tick 1 level=3 hash=93c1... lives=3 bombs=5 diamonds=24 yellow=37 olive=32 player=930,150 | 31,5=0 31,4=1 12,9^6
 //
+// After the bar: "column,row=code" for a cell whose code changed, and for an
+// object that stayed in its cell while its state changed, "column,row^d" for
+// an enemy's new heading d or "column,row~f" for a stone, bomb or diamond
+// starting (1) or ending (0) a fall.
 // A tick that ends its level (the next one is built in it) is written as its
 // tick line without cells, followed by the build line of the new level.
 
@@ -45,6 +49,8 @@ class Trace {
   std::uint32_t builds_seen_ = 0;
   int ticks_ = 0;  // ticks since the level in play was built
   std::array<std::uint8_t, columns * rows> grid_{};
+  // The heading or falling byte of the object in each cell, or none.
+  std::array<std::uint8_t, columns * rows> attributes_{};
 };
 
 // What one trace line says, read back for comparison.
@@ -54,7 +60,7 @@ struct TraceLine {
   QString level;
   QString hash;
   QStringList counters;  // "name=value", lives to player
-  QStringList cells;     // "column,row=code"
+  QStringList cells;     // "column,row=code", "column,row^heading", "column,row~falling"
 };
 
 std::optional<TraceLine> parse_trace_line(const QString& line);

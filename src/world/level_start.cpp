@@ -218,6 +218,7 @@ void TForm1::startlevel() {
   centre_level_caption();
 
   halted = 0;
+  ++levels_built;
   Timer1.set_enabled(true);
 }
 

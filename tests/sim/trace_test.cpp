@@ -84,7 +84,7 @@ TEST(Trace, TheFirstDifferenceNamesTheTickAndWhatDiffersThere) {
       "player=60,30 | 1,1=0 2,1=1");
   const QString tick2 = QStringLiteral(
       "tick 2 level=4 hash=00000000000000cc lives=3 bombs=5 diamonds=1 yellow=1 olive=0 "
-      "player=60,30 | 3,1=0 5,7=5");
+      "player=60,30 | 3,1=0 5,7=5 9,9^4");
   const QStringList expected{build, tick1, tick2};
   auto with = [&](int line, const QString& from, const QString& to) {
     QStringList run = expected;
@@ -103,6 +103,10 @@ TEST(Trace, TheFirstDifferenceNamesTheTickAndWhatDiffersThere) {
        "tick 2: cell (5,7) stays as it was, the trace expects it to become stone (5)"},
       {with(1, QStringLiteral("2,1=1"), QStringLiteral("2,1=1 4,2=3")),
        "tick 1: cell (4,2) becomes yellow enemy (3), the trace expects it to stay as it was"},
+      {with(2, QStringLiteral("9,9^4"), QStringLiteral("9,9^6")),
+       "tick 2: the enemy in cell (9,9) becomes heading 6, the trace expects heading 4"},
+      {with(2, QStringLiteral("9,9^4"), QStringLiteral("9,9^4 9,10~0")),
+       "tick 2: the object in cell (9,10) becomes at rest, the trace expects it to stay as it was"},
       {with(2, QStringLiteral("diamonds=1"), QStringLiteral("diamonds=2")),
        "tick 2: diamonds is 2, the trace expects 1"},
       {with(1, QStringLiteral("hash=00000000000000bb"), QStringLiteral("hash=00000000000000b0")),
@@ -190,7 +194,11 @@ TEST_F(LevelOneReplay, ASolutionThatStopsShortOrPlaysOnIsRefusedWithItsLine) {
 
   write("level1.solution.txt", "key Down\ntick 3\n");
   result = replay();
-  EXPECT_TRUE(result.failure.startsWith(QStringLiteral("level 1: not completed by the end of")))
+  // The run leaves the recorded course at once, and says so before how it
+  // ended.
+  EXPECT_TRUE(result.failure.startsWith(QStringLiteral("level 1, tick 2: ")))
+      << result.failure.toStdString();
+  EXPECT_TRUE(result.failure.contains(QStringLiteral("in the end: not completed by the end of")))
       << result.failure.toStdString();
 
   QFile::remove(path("level1.solution.txt"));
