@@ -12,12 +12,11 @@
 
 #include <QByteArray>
 #include <algorithm>
+#include <cstdint>
 #include <tuple>
 #include <vector>
-#include <cstdint>
-#include <cstdlib>
-#include <memory>
 
+#include "level_checks.h"
 #include "platform/headless_host.h"
 #include "saves/save_file.h"
 #include "world/game_window.h"
@@ -28,6 +27,8 @@ extern "C" const char* __ubsan_default_options() {
 
 namespace delvaro {
 namespace {
+
+using fuzz::check;
 
 struct World {
   HeadlessHost host{QSize(1024, 768), QStringLiteral("/nonexistent-delvaro-folder")};
@@ -48,45 +49,6 @@ struct World {
 World& world() {
   static World* const the_world = new World;
   return *the_world;
-}
-
-void check(bool holds) {
-  if (!holds) std::abort();
-}
-
-template <typename Table>
-void check_slots(const TForm1& form, const Table& table, Cell kind) {
-  for (int i = 0; i < table.capacity; ++i) {
-    if (!table.live(i)) continue;
-    check(form.cell_at(table.pos[i]) == kind);
-    check(table.find(table.pos[i]) == i);
-  }
-}
-
-void check_level(const TForm1& form, const SavedGame& game) {
-  check(form.halted == 0);
-  check(form.Timer1.enabled());
-  check(form.Label4.caption == game.lives && form.Label14.caption == game.bombs);
-  int players = 0, diamonds = 0, yellow = 0, olive = 0;
-  for (int column = 0; column < columns; ++column)
-    for (int row = 0; row < rows; ++row) {
-      const Cell code = form.cell(column, row);
-      check(code < cell_kinds);
-      players += code == player;
-      diamonds += code == diamond;
-      yellow += code == yellow_enemy;
-      olive += code == olive_enemy;
-    }
-  check(players == 1);
-  check(form.cell_at(form.player_position()) == player);
-  check(TForm1::counter(form.Label2) == diamonds);
-  check(TForm1::counter(form.Label10) == yellow);
-  check(TForm1::counter(form.Label11) == olive);
-  check_slots(form, form.stone_table, stone);
-  check_slots(form, form.bomb_table, bomb);
-  check_slots(form, form.diamond_table, diamond);
-  check_slots(form, form.yellow_table, yellow_enemy);
-  check_slots(form, form.olive_table, olive_enemy);
 }
 
 // The live objects of a table with their attribute byte, in board order:
@@ -129,16 +91,24 @@ void build_and_check(const QStringList& lines) {
   const bool accepted = restore_saved_game(w.form, lines, SavedCounters::from_file);
   check(accepted == game.has_value());
   if (!accepted) return;
-  check_level(w.form, *game);
+  fuzz::check_built_level(w.form);
+  check(w.form.Label4.caption == game->lives && w.form.Label14.caption == game->bombs);
 
   const QStringList again = split_saved_game_lines(saved_game_bytes(saved_game_lines(w.form)));
   w.again.Timer1.set_enabled(false);
   check(restore_saved_game(w.again, again, SavedCounters::from_file));
   check_same_world(w.form, w.again);
+  fuzz::drain_drawing(w.form);
+  fuzz::drain_drawing(w.again);
 }
 
 }  // namespace
 }  // namespace delvaro
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  delvaro::limit_image_allocation();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace delvaro;

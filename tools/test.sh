@@ -22,14 +22,6 @@ for preset in default asan; do
 done
 
 echo "== fuzz smoke run"
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "$jobs"
-for fuzzer in build/fuzz/bin/*_fuzz; do
-  [ -x "$fuzzer" ] || continue
-  corpus="build/fuzz/corpus/$(basename "$fuzzer")"
-  mkdir -p "$corpus"
-  seeds="fuzz/seeds/$(basename "$fuzzer")"
-  [ -d "$seeds" ] || seeds=""
-  ASAN_OPTIONS=detect_leaks=0 "$fuzzer" -max_total_time=30 -timeout=10 "$corpus" $seeds
-done
+# Every target side by side, from its seeds (tools/fuzz.sh 600 for a long run).
+tools/fuzz.sh 30
 echo "== all tests passed"

@@ -1,6 +1,5 @@
 #include <QRect>
 
-#include <algorithm>
 #include <cstring>
 
 #include "world/game_window.h"
@@ -37,8 +36,15 @@ void TForm1::drawitem() {
     const qsizetype in_stride = sheet.bytesPerLine();
     uchar* out = board.bits() + target.top() * out_stride + target.left() * sizeof(QRgb);
     const uchar* in = sheet.constBits() + source.top() * in_stride + source.left() * sizeof(QRgb);
-    for (int y = 0; y < target.height(); ++y, out += out_stride, in += in_stride)
-      std::memcpy(out, in, row_bytes);
+    const int height = target.height();
+    if (row_bytes == cell_size * sizeof(QRgb)) {
+      // A whole square, every row of a size known here.
+      for (int y = 0; y < height; ++y, out += out_stride, in += in_stride)
+        std::memcpy(out, in, cell_size * sizeof(QRgb));
+    } else {
+      for (int y = 0; y < height; ++y, out += out_stride, in += in_stride)
+        std::memcpy(out, in, row_bytes);
+    }
   } else {
     // A sprite square reaching beyond the sheet: what lies outside is black.
     const int sheet_width = sheet.width();
@@ -63,10 +69,13 @@ void TForm1::clear_cell(int x, int y) {
   const QRect target = inside(board, x, y);
   if (target.isEmpty()) return;
   const qsizetype stride = board.bytesPerLine();
-  uchar* line = board.bits() + target.top() * stride;
-  for (int row = target.top(); row <= target.bottom(); ++row, line += stride) {
+  const int left = target.left();
+  const int width = target.width();
+  const int height = target.height();
+  uchar* line = board.bits() + target.top() * stride + left * sizeof(QRgb);
+  for (int row = 0; row < height; ++row, line += stride) {
     auto* out = reinterpret_cast<QRgb*>(line);
-    std::fill(out + target.left(), out + target.right() + 1, QRgb{0xff000000});
+    for (int column = 0; column < width; ++column) out[column] = 0xff000000;
   }
   Image1.mark_dirty(target);
 }
