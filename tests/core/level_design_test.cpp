@@ -1,14 +1,14 @@
 // Checks of the twenty built-in levels as they are kept in assets/levels/:
-// every map matches its row of the level table, is closed by walls, can be
-// finished (each diamond reachable, each enemy killable), and its picture
-// says the same as its map.
+// every map matches its row of the level table, is closed by walls and says
+// how it is meant to be solved, and its picture says the same as its map.
+// That each level can be won is proven by playing its recorded solution
+// (delvaro-replay, run by the test command).
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <fstream>
 #include <map>
 #include <set>
@@ -84,196 +84,8 @@ Map read_map_lines(int level, std::vector<std::string>* notes = nullptr) {
   return lines;
 }
 
-Map map_from(std::initializer_list<const char*> lines) {
-  return Map(lines.begin(), lines.end());
-}
-
-int map_width(const Map& map) {
-  return map.empty() ? 0 : static_cast<int>(map[0].size());
-}
-
-bool inside(const Map& map, int x, int y) {
-  return y >= 0 && y < static_cast<int>(map.size()) && x >= 0 && x < map_width(map);
-}
-
-bool walkable(char c) {  // the player walks, digs or collects these
-  return c == '.' || c == ':' || c == '*' || c == 'L' || c == 'B';
-}
-bool enemy(char c) {
-  return c == 'Y' || c == 'O';
-}
-bool droppable(char c) {
-  return c == 'o' || c == '*' || c == 'b';
-}
-bool blastable(char c) {
-  return c == 'o' || c == 'b' || c == '%';
-}
-
-const int step_x[4] = {1, -1, 0, 0};
-const int step_y[4] = {0, 0, 1, -1};
-
-template <typename Passable>
-CellSet flood(const Map& map, const std::vector<Cell>& starts, Passable passable) {
-  CellSet seen(starts.begin(), starts.end());
-  std::vector<Cell> todo(starts.begin(), starts.end());
-  while (!todo.empty()) {
-    auto [x, y] = todo.back();
-    todo.pop_back();
-    for (int d = 0; d < 4; ++d) {
-      int nx = x + step_x[d], ny = y + step_y[d];
-      if (inside(map, nx, ny) && !seen.count({nx, ny}) && passable(map[ny][nx])) {
-        seen.insert({nx, ny});
-        todo.push_back({nx, ny});
-      }
-    }
-  }
-  return seen;
-}
-
-Cell find_player(const Map& map) {
-  for (int y = 0; y < static_cast<int>(map.size()); ++y)
-    for (int x = 0; x < map_width(map); ++x)
-      if (map[y][x] == 'P') return {x, y};
-  return {-1, -1};
-}
-
 // Names a level in test output instead of dumping its bytes.
 void PrintTo(const LevelRow& row, std::ostream* out) { *out << "level " << row.level; }
-
-struct Reach {
-  CellSet cells;
-  int bombs_left;
-};
-
-// Where the player gets by digging, walking and collecting, and by blowing a
-// way through stone, bomb and brick cells with the bombs in hand. A bomb laid
-// beside the ground already reached clears one more layer of such cells, so a
-// barrier costs one bomb per cell of its thickness. The cheapest diamond or
-// bomb box still out of reach is opened first; a bomb box adds five bombs once
-// reached. Stones, bombs and enemies are never walked through otherwise: a
-// stone can be pushed only into an empty cell beyond it, which the player
-// cannot count on, and stepping onto an enemy costs a life. Stones that would
-// drop into a blown hole are not modelled.
-Reach reach_with_bombs(Map map, int bombs) {
-  const Cell start = find_player(map);
-  CellSet counted_boxes;
-  while (true) {
-    CellSet reach = flood(map, {start}, walkable);
-    for (const Cell& c : reach)
-      if (map[c.second][c.first] == 'B' && counted_boxes.insert(c).second) bombs += 5;
-    CellSet targets;
-    for (int y = 0; y < static_cast<int>(map.size()); ++y)
-      for (int x = 0; x < map_width(map); ++x)
-        if ((map[y][x] == '*' || map[y][x] == 'B') && !reach.count({x, y})) targets.insert({x, y});
-    if (targets.empty() || bombs <= 0) return {reach, bombs};
-
-    std::map<Cell, int> cost;
-    std::map<Cell, Cell> parent;
-    std::deque<Cell> queue;
-    for (const Cell& c : reach) {
-      cost[c] = 0;
-      queue.push_back(c);
-    }
-    Cell found{-1, -1};
-    while (!queue.empty()) {
-      Cell c = queue.front();
-      queue.pop_front();
-      if (targets.count(c)) {
-        found = c;
-        break;
-      }
-      for (int d = 0; d < 4; ++d) {
-        int nx = c.first + step_x[d], ny = c.second + step_y[d];
-        if (!inside(map, nx, ny)) continue;
-        char k = map[ny][nx];
-        int step;
-        if (walkable(k))
-          step = 0;
-        else if (blastable(k))
-          step = 1;
-        else
-          continue;
-        int next = cost[c] + step;
-        auto it = cost.find({nx, ny});
-        if (it == cost.end() || next < it->second) {
-          cost[{nx, ny}] = next;
-          parent[{nx, ny}] = c;
-          if (step == 0)
-            queue.push_front({nx, ny});
-          else
-            queue.push_back({nx, ny});
-        }
-      }
-    }
-    if (found.first < 0 || cost[found] > bombs) return {reach, bombs};
-    bombs -= cost[found];
-    for (Cell c = found; parent.count(c); c = parent[c])
-      if (blastable(map[c.second][c.first])) map[c.second][c.first] = '.';
-  }
-}
-
-// A stone, diamond or bomb higher up in the same column that the player can
-// set going so that it is still moving when it reaches (x, y): the cells in
-// between are empty or can be dug, snapped or collected away, and at least
-// one of them lies right under the object (an object resting on something
-// never crushes it). A stone keeps falling through a column of enemies,
-// crushing one after the other.
-bool drop_reaches(const Map& map, const CellSet& reach, int x, int y) {
-  bool gap = false;
-  for (int row = y - 1; row > 0; --row) {
-    char c = map[row][x];
-    bool reached = reach.count({x, row}) > 0;
-    if (c == '*' && !gap && reached) {
-      gap = true;  // a diamond lying there is collected and the cell opens
-    } else if (droppable(c)) {
-      return gap;
-    } else if (c == '.' || (walkable(c) && reached)) {
-      gap = true;
-    } else if (enemy(c)) {
-      gap = false;
-    } else {
-      return false;
-    }
-  }
-  return false;
-}
-
-// An enemy can be killed when something can be dropped onto the ground it
-// walks on (its own cell and the empty cells joined to it), or when the player
-// has bombs and can get next to that ground: a bomb laid in a short shaft dug
-// beside the enemy falls, lands and blows the 3 x 3 block around it. The check
-// does not count ammunition; each enemy only needs one way to die.
-bool killable(const Map& map, const CellSet& reach, int bombs, int x, int y) {
-  CellSet ground = flood(map, {{x, y}}, [](char c) { return c == '.' || enemy(c); });
-  for (const Cell& g : ground) {
-    if (drop_reaches(map, reach, g.first, g.second)) return true;
-    if (bombs > 0)
-      for (int dx = -1; dx <= 1; ++dx)
-        for (int dy = -1; dy <= 1; ++dy)
-          if (reach.count({g.first + dx, g.second + dy})) return true;
-  }
-  return false;
-}
-
-struct Finishability {
-  std::vector<Cell> unreachable_diamonds;
-  std::vector<Cell> unkillable_enemies;
-};
-
-// bombs_in_hand: what the player is sure to carry into the level. A new game
-// starts in level 1 with five; any later level may be entered with none.
-Finishability check_finishable(const Map& map, int bombs_in_hand) {
-  Reach reach = reach_with_bombs(map, bombs_in_hand);
-  Finishability result;
-  for (int y = 0; y < static_cast<int>(map.size()); ++y)
-    for (int x = 0; x < map_width(map); ++x) {
-      char c = map[y][x];
-      if (c == '*' && !reach.cells.count({x, y})) result.unreachable_diamonds.push_back({x, y});
-      if (enemy(c) && !killable(map, reach.cells, reach.bombs_left, x, y))
-        result.unkillable_enemies.push_back({x, y});
-    }
-  return result;
-}
 
 std::string cells_text(const std::vector<Cell>& cells) {
   std::ostringstream out;
@@ -393,17 +205,6 @@ TEST_P(BuiltInLevel, MapMatchesItsRowOfTheLevelTable) {
       }
 }
 
-TEST_P(BuiltInLevel, EveryDiamondCanBeReachedAndEveryEnemyKilled) {
-  const LevelRow& row = GetParam();
-  Map map = read_map_lines(row.level);
-  ASSERT_EQ(map.size(), static_cast<std::size_t>(height));
-  Finishability f = check_finishable(map, row.level == 1 ? 5 : 0);
-  EXPECT_TRUE(f.unreachable_diamonds.empty())
-      << "diamonds out of reach:" << cells_text(f.unreachable_diamonds);
-  EXPECT_TRUE(f.unkillable_enemies.empty())
-      << "enemies nothing can kill:" << cells_text(f.unkillable_enemies);
-}
-
 TEST_P(BuiltInLevel, PictureSaysTheSameAsTheMap) {
   const LevelRow& row = GetParam();
   Map map = read_map_lines(row.level);
@@ -421,61 +222,5 @@ INSTANTIATE_TEST_SUITE_P(Levels, BuiltInLevel, testing::ValuesIn(level_rows),
                          [](const testing::TestParamInfo<LevelRow>& info) {
                            return "Level" + std::to_string(info.param.level);
                          });
-
-// --- the finishability check itself ----------------------------------------
-
-TEST(FinishabilityCheck, DiamondBehindWallsIsReportedUnreachable) {
-  Map sealed = map_from({
-      "##########",
-      "#P:::###:#",
-      "#::::#*#:#",
-      "#::::###:#",
-      "##########",
-  });
-  // Walls stand up to bombs too, so five in hand do not help.
-  EXPECT_EQ(check_finishable(sealed, 5).unreachable_diamonds, (std::vector<Cell>{{6, 2}}));
-
-  Map open = sealed;
-  open[2][5] = ':';  // earth instead of the wall beside it lets the player dig in
-  EXPECT_TRUE(check_finishable(open, 0).unreachable_diamonds.empty());
-}
-
-TEST(FinishabilityCheck, EnemyWithNothingOverItAndNoBombsIsReportedUnkillable) {
-  Map sealed = map_from({
-      "##########",
-      "#P:::::::#",
-      "#::#:#:::#",
-      "#::#Y#:::#",
-      "##########",
-  });
-  EXPECT_EQ(check_finishable(sealed, 0).unkillable_enemies, (std::vector<Cell>{{4, 3}}));
-
-  Map with_bombs = sealed;
-  with_bombs[1][8] = 'B';  // a bomb box lets the player blast it
-  EXPECT_TRUE(check_finishable(with_bombs, 0).unkillable_enemies.empty());
-
-  Map with_stone = sealed;
-  with_stone[1][4] = 'o';  // a stone two cells up ...
-  with_stone[2][3] = ':';  // ... over earth the player can snap from the side
-  EXPECT_TRUE(check_finishable(with_stone, 0).unkillable_enemies.empty());
-
-  Map resting = sealed;
-  resting[2][4] = 'o';  // a stone lying right on it never gets moving
-  EXPECT_EQ(check_finishable(resting, 0).unkillable_enemies, (std::vector<Cell>{{4, 3}}));
-}
-
-TEST(FinishabilityCheck, BombsInHandOpenAWayThroughStoneButNotThroughWall) {
-  Map map = map_from({
-      "##########",
-      "#P::o:*::#",
-      "#:::o::::#",
-      "##########",
-  });
-  EXPECT_EQ(check_finishable(map, 0).unreachable_diamonds, (std::vector<Cell>{{6, 1}}));
-  EXPECT_TRUE(check_finishable(map, 1).unreachable_diamonds.empty());
-  map[1][4] = '#';
-  map[2][4] = '#';
-  EXPECT_EQ(check_finishable(map, 5).unreachable_diamonds, (std::vector<Cell>{{6, 1}}));
-}
 
 }  // namespace
