@@ -8,9 +8,11 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "qt/dialog_view.h"
 #include "qt/key_mapping.h"
 #include "qt/qt_host.h"
 #include "saves/save_dialog.h"
@@ -69,6 +71,8 @@ struct Screen {
   QtHost host;
   TForm1 form{host};
   GameView view{form, host};
+  // The save and load dialog, for the tests that open it with F3 or F4.
+  std::unique_ptr<TForm2> form2;
   std::vector<Box> boxes;
   std::vector<int> answers;  // index of the button each box is closed with
   QRegion painted;
@@ -337,8 +341,14 @@ TEST(KeptTap, IsDroppedByAnotherKeyABoxTheDialogPauseAndTheLevelsEnd) {
        }},
       {"the dialog",
        [](Screen& s) {
-         s.host.run_dialog = [](TForm2& dialog) { dialog.Button2Click(); };
+         s.form2 = std::make_unique<TForm2>(s.form);
+         bool shown = false;
+         s.host.run_dialog = [&shown](TForm2& dialog) {
+           shown = true;
+           dialog.Button2Click();
+         };
          s.view.press_key(Qt::Key_F4, Qt::NoModifier);
+         EXPECT_TRUE(shown);
        }},
       {"Pause, twice",
        [](Screen& s) {
@@ -373,6 +383,37 @@ TEST(KeptTap, IsDroppedByAnotherKeyABoxTheDialogPauseAndTheLevelsEnd) {
   }
 }
 
+TEST(HeldArrows, ABoxOrTheDialogForgetsTheHeldArrows) {
+  // The arrow may be let go while the box has the keyboard; the window
+  // never learns of it, so it forgets the arrow rather than walk on.
+  Screen screen;
+  play_on(screen, {"##########", "#P:::::::#", "##########", "*"});
+  screen.form2 = std::make_unique<TForm2>(screen.form);
+  int dialogs = 0;
+  screen.host.run_dialog = [&dialogs](TForm2& dialog) {
+    ++dialogs;
+    dialog.Button2Click();
+  };
+  const std::vector<std::function<void()>> openings = {
+      [&] {
+        screen.answers = {1};  // No to the quit question
+        screen.view.press_key(Qt::Key_Escape, Qt::NoModifier);
+      },
+      [&] { screen.view.press_key(Qt::Key_F4, Qt::NoModifier); },
+  };
+  int column = 1;
+  for (const auto& open : openings) {
+    screen.view.press_key(Qt::Key_Right, Qt::NoModifier);
+    screen.view.tick();
+    column += 2;
+    ASSERT_EQ(column_of_player(screen), column);
+    open();
+    screen.view.tick();
+    EXPECT_EQ(column_of_player(screen), column);
+  }
+  EXPECT_EQ(dialogs, 1);
+}
+
 TEST(QtHost, TheFirstPaintAfterABoxClosesCoversWhereItWas) {
   Screen screen;
   play_on(screen, {"####", "#P.#", "####", "*"});
@@ -394,6 +435,30 @@ TEST(QtHost, TheFirstPaintAfterABoxClosesCoversWhereItWas) {
   EXPECT_TRUE(paints[paints_before_close].contains(covered))
       << "box at " << covered.x() << "," << covered.y() << " " << covered.width() << "x"
       << covered.height();
+}
+
+TEST(QtHost, TheFirstPaintAfterTheDialogClosesCoversWhereItWas) {
+  Screen screen;
+  play_on(screen, {"####", "#P.#", "####", "*"});
+  screen.form2 = std::make_unique<TForm2>(screen.form);
+  QRect covered;
+  std::size_t paints_before_close = 0;
+  std::vector<QRegion> paints;
+  screen.view.on_paint = [&](const QRegion& region) { paints.push_back(region); };
+  // The dialog's own window, shown over the game and closed by Cancel.
+  screen.host.run_dialog = [&](TForm2& dialog) {
+    DialogView shown(dialog, &screen.view);
+    shown.show();
+    screen.settle();
+    const QRect frame = shown.frameGeometry();
+    covered = QRect(screen.view.mapFromGlobal(frame.topLeft()), frame.size()) & screen.view.rect();
+    paints_before_close = paints.size();
+    shown.cancel_button()->click();
+  };
+  screen.view.press_key(Qt::Key_F4, Qt::NoModifier);
+  ASSERT_FALSE(covered.isEmpty());
+  ASSERT_GT(paints.size(), paints_before_close);
+  EXPECT_TRUE(paints[paints_before_close].contains(covered));
 }
 
 TEST(QtHost, BoxesAreCaptionedAndLabelledInTheLanguageOfTheText) {
