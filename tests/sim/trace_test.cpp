@@ -207,5 +207,34 @@ TEST_F(LevelOneReplay, ASolutionThatStopsShortOrPlaysOnIsRefusedWithItsLine) {
       << result.failure.toStdString();
 }
 
+TEST(PictureReplay, APlayersOwnLevelIsProvenByItsSolutionOrToldWhyNot) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QDir dir(folder.path());
+  ASSERT_TRUE(testing::picture_of_map({"######", "#P:.*#", "######"})
+                  .save(dir.filePath(QStringLiteral("mine.bmp")), "BMP"));
+  auto solve = [&](const char* solution) {
+    QFile file(dir.filePath(QStringLiteral("solution.txt")));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(solution);
+    file.close();
+    return replay_picture(dir.filePath(QStringLiteral("mine.bmp")), file.fileName());
+  };
+  ReplayResult won = solve("key Right\ntick\nkey Right\ntick\nkey Right\n");
+  EXPECT_TRUE(won.passed) << won.failure.toStdString();
+  ASSERT_EQ(won.pars.size(), 1u);
+  EXPECT_EQ(won.pars[0].ticks, 2);
+
+  ReplayResult short_of_it = solve("key Right\ntick\n");
+  EXPECT_FALSE(short_of_it.passed);
+  EXPECT_TRUE(short_of_it.failure.startsWith(QStringLiteral("not completed by the end of")))
+      << short_of_it.failure.toStdString();
+
+  QFile::remove(dir.filePath(QStringLiteral("mine.bmp")));
+  ReplayResult no_picture = solve("key Right\n");
+  EXPECT_TRUE(no_picture.failure.startsWith(QStringLiteral("cannot read")))
+      << no_picture.failure.toStdString();
+}
+
 }  // namespace
 }  // namespace delvaro::sim
