@@ -92,15 +92,15 @@ def fitting_font(draw, texts, width, size):
 
 
 def draw_text(draw, x, y_middle, text, f, fill, centre_width=None, shadow=None):
-    left, top, right, bottom = draw.textbbox((0, 0), text, font=f)
+    """Text whose line (ascender to descender) is centred on y_middle, so
+    every row of the legend stands at the same height whatever its letters."""
     if centre_width is not None:
-        x = x + (s(centre_width) - (right - left)) // 2
+        anchor, at = "mm", (x + s(centre_width) // 2, s(y_middle))
     else:
-        x = s(x)
-    y = s(y_middle) - (top + bottom) // 2
+        anchor, at = "lm", (s(x), s(y_middle))
     if shadow:
-        draw.text((x - left + s(3), y + s(3)), text, font=f, fill=shadow)
-    draw.text((x - left, y), text, font=f, fill=fill)
+        draw.text((at[0] + s(3), at[1] + s(3)), text, font=f, fill=shadow, anchor=anchor)
+    draw.text(at, text, font=f, fill=fill, anchor=anchor)
 
 
 def diamond(draw, cx, cy, r):
