@@ -91,6 +91,37 @@ QByteArray rle8_bmp_of(const QImage& source) {
   return bytes + pixels;
 }
 
+// The picture in 24 bits a pixel behind the old 12-byte OS/2 header, whose
+// width and height are 16-bit fields.
+QByteArray os2_bmp_of(const QImage& source, int width, int height) {
+  const QImage picture = source.convertToFormat(QImage::Format_RGB888);
+  const int stride = (width * 3 + 3) / 4 * 4;
+  QByteArray bytes;
+  auto put = [&bytes](quint32 value, int size) {
+    for (int i = 0; i < size; ++i) bytes += char((value >> (8 * i)) & 0xff);
+  };
+  bytes += "BM";
+  put(26 + stride * height, 4);
+  put(0, 4);
+  put(26, 4);
+  put(12, 4);
+  put(width, 2);
+  put(height, 2);
+  put(1, 2);
+  put(24, 2);
+  for (int row = height - 1; row >= 0; --row) {
+    QByteArray line(stride, 0);
+    for (int x = 0; x < width; ++x) {
+      const QRgb colour = picture.valid(x, row) ? picture.pixel(x, row) : cell_colours[wall];
+      line[3 * x] = char(qBlue(colour));
+      line[3 * x + 1] = char(qGreen(colour));
+      line[3 * x + 2] = char(qRed(colour));
+    }
+    bytes += line;
+  }
+  return bytes;
+}
+
 // A game whose external level 1 is the given file content.
 struct ExternalLevel : TestGame {
   QTemporaryDir folder;
@@ -292,6 +323,56 @@ TEST(LevelStart, BitmapVariantsAllDecodeByColour) {
     game.put(1, bytes);
     game.start(1);
     EXPECT_EQ(board_map(*game.form, 60, 40), map);
+  }
+}
+
+TEST(LevelStart, OldHeadersAndFilesOverAMebibyteAreJudgedByTheirHeader) {
+  std::vector<std::string> map = level_source(1);
+  map[5][40] = 'L';
+  const QImage picture = picture_of_map(map);
+  const qsizetype mebibyte = 1 << 20;
+  auto padded = [](QByteArray bytes, qsizetype size) {
+    bytes.append(QByteArray(size - bytes.size(), '\0'));
+    return bytes;
+  };
+  const QByteArray plain = bmp_of(picture.convertToFormat(QImage::Format_RGB888));
+  const QByteArray wide = bmp_of(QImage(61, 40, QImage::Format_RGB888));
+  enum Outcome { built, cannot_load, wrong_size };
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    Outcome outcome;
+  };
+  const Case cases[] = {
+      {"OS/2 header, 60 x 40", os2_bmp_of(picture, 60, 40), built},
+      {"OS/2 header, 61 x 40", os2_bmp_of(picture, 61, 40), wrong_size},
+      {"OS/2 header cut short", os2_bmp_of(picture, 60, 40).chopped(100), cannot_load},
+      {"a level padded to exactly 1 MiB", padded(plain, mebibyte), built},
+      {"a level padded past 1 MiB: no level", padded(plain, mebibyte + 1), cannot_load},
+      {"another size padded past 1 MiB", padded(wide, mebibyte + 1), wrong_size},
+      {"no bitmap at all past 1 MiB", QByteArray(mebibyte + 1, 'B'), cannot_load},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExternalLevel game;
+    game.put(1, c.bytes);
+    game.start(1);
+    const QStringList boxes = game.host->box_texts();
+    switch (c.outcome) {
+      case built:
+        EXPECT_TRUE(boxes.isEmpty());
+        EXPECT_EQ(board_map(*game.form, 60, 40), map);
+        break;
+      case cannot_load:
+        EXPECT_EQ(boxes, QStringList{"Can not load the file " + game.form->external_level_path(1)});
+        EXPECT_EQ(game.form->halted, 1);
+        break;
+      case wrong_size:
+        EXPECT_EQ(boxes, QStringList{QString::fromUtf8("Figure should have the sizes 60\u0445"
+                                                       "40")});
+        EXPECT_EQ(game.form->halted, 1);
+        break;
+    }
   }
 }
 
