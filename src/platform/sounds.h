@@ -26,8 +26,8 @@ inline constexpr std::size_t sound_count = 10;
 
 // The name of an effect, which is also its file name without ".wav".
 inline constexpr std::array<std::string_view, sound_count> sound_names{
-    "diamond", "pickup",       "bomb_laid", "push",            "landing",
-    "enemy_killed", "blast", "life_lost", "level_completed", "game_completed"};
+    "diamond", "pickup",    "bomb_laid",       "push",          "landing", "enemy_killed",
+    "blast",   "life_lost", "level_completed", "game_completed"};
 
 inline constexpr std::string_view sound_name(Sound sound) {
   return sound_names[static_cast<std::size_t>(sound)];

@@ -33,8 +33,7 @@ struct Wave {
 
 quint32 little(const QByteArray& bytes, qsizetype at, int size) {
   quint32 value = 0;
-  for (int i = size - 1; i >= 0; --i)
-    value = (value << 8) | static_cast<quint8>(bytes[at + i]);
+  for (int i = size - 1; i >= 0; --i) value = (value << 8) | static_cast<quint8>(bytes[at + i]);
   return value;
 }
 
