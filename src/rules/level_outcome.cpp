@@ -1,7 +1,8 @@
 // The two ways out of a level in play: completing it (win_check) and losing
 // a life (lose_life). Both may replace the whole board before they return,
 // so both answer with a Flow and every caller stops when it reads
-// level_ended.
+// level_ended. A lost life and F2's replay start the level again the same
+// way (restart_level).
 
 #include <QFileInfo>
 #include <limits>
@@ -66,6 +67,11 @@ Flow TForm1::lose_life(Cause cause) {
     halted = 1;
     return Flow::level_ended;
   }
+  restart_level();
+  return Flow::level_ended;
+}
+
+void TForm1::restart_level() {
   if (from_saved_game == 1 && Form2 != nullptr) {
     // A level restored from a saved game starts again from that saved game.
     Form2->loading_level();
@@ -76,7 +82,6 @@ Flow TForm1::lose_life(Cause cause) {
     if (from_saved_game == 1) ListBox2.items.clear();
     startlevel();
   }
-  return Flow::level_ended;
 }
 
 }  // namespace delvaro

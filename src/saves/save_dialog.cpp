@@ -160,15 +160,9 @@ void TForm2::set_name_text(const QString& typed) {
 // ---- Buttons ----------------------------------------------------------------
 
 void TForm2::prepare_progress(Text caption) {
-  Label& label = Form1.Label9;
-  Gauge& bar = Form1.Gauge1;
-  label.caption = text(caption, Form1.russian == 1);
-  label.left = (Form1.window_width - label.width) / 2;
-  label.top = (Form1.window_height - label.height) / 2;
-  bar.left = label.left;
-  bar.top = label.top + label.height + 10;
-  bar.maximum = columns;
-  bar.progress = 0;
+  Form1.place_progress(caption);
+  // A saved game is written and read one board column at a time.
+  Form1.Gauge1.maximum = columns;
 }
 
 void TForm2::Button1Click() {

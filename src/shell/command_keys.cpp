@@ -76,12 +76,7 @@ void TForm1::FormKeyDown(int key, ShiftState shift) {
       Timer1.set_enabled(false);
       change_counter(Label4, -1);
       if (counter(Label4) > 0) {
-        // A level that came from a saved game restarts from that saved
-        // game, not from its picture.
-        if (from_saved_game == 1 && Form2 != nullptr)
-          Form2->loading_level();
-        else
-          startlevel();
+        restart_level();
       } else {
         host.show_message(text(Text::you_have_lost, russian), russian);
         halted = 1;

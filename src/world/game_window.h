@@ -163,6 +163,9 @@ class TForm1 {
   QString external_level_path(int number) const;
 
   // ---- Progress display (world/level_start.cpp) ----------------------------
+  // Captions the display and centres it in the window, its bar empty; it
+  // stays hidden until show_progress.
+  void place_progress(Text caption);
   void show_progress(Text caption);
   void set_progress(int position);
   void hide_progress();
@@ -184,6 +187,10 @@ class TForm1 {
   Flow win_check();
   // Always level_ended: the level has been rebuilt, or the game is over.
   Flow lose_life(Cause cause);
+  // Starts the level in play again once a life has gone (lost, or spent on
+  // F2's replay): from its saved game when it came from one, else from its
+  // picture.
+  void restart_level();
 
   // ---- Player actions (rules/player_actions.cpp) ----------------------------
   // The arrow keys, the last test of the key handler.

@@ -19,13 +19,17 @@ std::uint8_t direction_from(const QString& line) {
 
 }  // namespace
 
-void TForm1::show_progress(Text caption) {
+void TForm1::place_progress(Text caption) {
   Label9.caption = text(caption, russian);
   Label9.left = (window_width - Label9.width) / 2;
   Label9.top = (window_height - Label9.height) / 2;
   Gauge1.left = Label9.left;
   Gauge1.top = Label9.top + Label9.height + 10;
   Gauge1.progress = 0;
+}
+
+void TForm1::show_progress(Text caption) {
+  place_progress(caption);
   Label9.visible = true;
   Gauge1.visible = true;
   // What follows does not return to the event loop until it is done.
