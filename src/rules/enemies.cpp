@@ -3,6 +3,7 @@
 // always to its right, the olive enemy always to its left. A player standing
 // straight ahead is caught.
 
+#include <array>
 #include <optional>
 
 #include "rules/passes.h"
@@ -10,77 +11,51 @@
 namespace delvaro {
 namespace {
 
+// The four headings in the order a right turn takes them; a left turn takes
+// them backwards.
 struct Bearing {
+  std::uint8_t heading;
   int dc;
   int dr;
   int sprite_column;  // the enemy sprites run down, right, up, left
 };
+constexpr std::array<Bearing, 4> clockwise = {{
+    {heading_down, 0, 1, 0},
+    {heading_left, -1, 0, 90},
+    {heading_up, 0, -1, 60},
+    {heading_right, 1, 0, 30},
+}};
 
-std::optional<Bearing> bearing(std::uint8_t heading) {
-  switch (heading) {
-    case heading_down:
-      return Bearing{0, 1, 0};
-    case heading_right:
-      return Bearing{1, 0, 30};
-    case heading_up:
-      return Bearing{0, -1, 60};
-    case heading_left:
-      return Bearing{-1, 0, 90};
-    default:
-      return std::nullopt;
-  }
-}
-
-std::uint8_t turned_right(std::uint8_t heading) {
-  switch (heading) {
-    case heading_down:
-      return heading_left;
-    case heading_left:
-      return heading_up;
-    case heading_up:
-      return heading_right;
-    case heading_right:
-      return heading_down;
-    default:
-      return heading;
-  }
-}
-
-std::uint8_t turned_left(std::uint8_t heading) {
-  switch (heading) {
-    case heading_down:
-      return heading_right;
-    case heading_right:
-      return heading_up;
-    case heading_up:
-      return heading_left;
-    case heading_left:
-      return heading_down;
-    default:
-      return heading;
-  }
+// The place of a heading in the turning order, or nothing for a heading
+// other than the four.
+std::optional<int> bearing_index(std::uint8_t heading) {
+  for (int i = 0; i < 4; ++i)
+    if (clockwise[i].heading == heading) return i;
+  return std::nullopt;
 }
 
 struct EnemyKind {
   EnemyTable TForm1::*table;
   Cell code;
   int sprite_row;
-  std::uint8_t (*turn)(std::uint8_t);
+  int quarter_turns;  // clockwise, when the way is blocked
 };
 
-constexpr EnemyKind yellow{&TForm1::yellow_table, yellow_enemy, 0, turned_right};
-constexpr EnemyKind olive{&TForm1::olive_table, olive_enemy, 30, turned_left};
+constexpr EnemyKind yellow{&TForm1::yellow_table, yellow_enemy, 0, 1};
+constexpr EnemyKind olive{&TForm1::olive_table, olive_enemy, 30, 3};
 
 Flow enemy_pass(TForm1& form, const EnemyKind& kind) {
   EnemyTable& table = form.*kind.table;
   return table.visit_all([&](int slot) {
     const Position at = table.pos[slot];
-    const std::optional<Bearing> way = bearing(table.direction[slot]);
-    // Play only ever produces the four headings, and restored games with
-    // any other are refused; an enemy without one simply stands still.
-    if (!way) return Flow::go_on;
-    const Position ahead = offset(at, way->dc, way->dr);
-    form.sprite_rect.Left = way->sprite_column;
+    const std::optional<int> index = bearing_index(table.direction[slot]);
+    // Play only ever produces the four headings; a restored game may carry
+    // any other, and an enemy with one stands still: it neither walks, nor
+    // catches, nor turns.
+    if (!index) return Flow::go_on;
+    const Bearing& way = clockwise[*index];
+    const Position ahead = offset(at, way.dc, way.dr);
+    form.sprite_rect.Left = way.sprite_column;
     form.sprite_rect.Top = kind.sprite_row;
     form.board_rect.Left = ahead.x;
     form.board_rect.Top = ahead.y;
@@ -108,7 +83,7 @@ Flow enemy_pass(TForm1& form, const EnemyKind& kind) {
     form.board_rect.Left = at.x;
     form.board_rect.Top = at.y;
     form.drawitem();
-    table.direction[slot] = kind.turn(table.direction[slot]);
+    table.direction[slot] = clockwise[(*index + kind.quarter_turns) % 4].heading;
     return Flow::go_on;
   });
 }

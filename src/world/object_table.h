@@ -99,24 +99,35 @@ class BlastQueue : public SlotTable {
   void reset() { reset_positions(); }
 };
 
-// Bombs, diamonds and stones: `falling` is 1 while the object is on its way.
-class FallingTable : public SlotTable {
+// A table whose every object carries one byte of its own beside its
+// position. `Bytes` names that byte: it holds the array as a named member,
+// hands it out through bytes(), and gives the value a reset leaves in it.
+template <typename Bytes>
+class ByteTable : public SlotTable, public Bytes {
  public:
-  std::array<std::uint8_t, capacity> falling{};
-
-  int add(Position p, std::uint8_t is_falling) {
+  int add(Position p, std::uint8_t value) {
     const int slot = first_free();
     if (slot != none) {
       pos[slot] = p;
-      falling[slot] = is_falling;
+      this->bytes()[slot] = value;
     }
     return slot;
   }
   void reset() {
     reset_positions();
-    falling.fill(0);
+    this->bytes().fill(Bytes::after_reset);
   }
 };
+
+using ObjectBytes = std::array<std::uint8_t, table_capacity>;
+
+// Bombs, diamonds and stones: `falling` is 1 while the object is on its way.
+struct FallingBytes {
+  ObjectBytes falling{};
+  ObjectBytes& bytes() { return falling; }
+  static constexpr std::uint8_t after_reset = 0;
+};
+class FallingTable : public ByteTable<FallingBytes> {};
 
 // Headings as on a numeric keypad.
 enum Heading : std::uint8_t {
@@ -127,22 +138,11 @@ enum Heading : std::uint8_t {
 };
 
 // Enemies: `direction` is the enemy's heading.
-class EnemyTable : public SlotTable {
- public:
-  std::array<std::uint8_t, capacity> direction{};
-
-  int add(Position p, std::uint8_t heading) {
-    const int slot = first_free();
-    if (slot != none) {
-      pos[slot] = p;
-      direction[slot] = heading;
-    }
-    return slot;
-  }
-  void reset() {
-    reset_positions();
-    direction.fill(heading_up);
-  }
+struct EnemyBytes {
+  ObjectBytes direction{};
+  ObjectBytes& bytes() { return direction; }
+  static constexpr std::uint8_t after_reset = heading_up;
 };
+class EnemyTable : public ByteTable<EnemyBytes> {};
 
 }  // namespace delvaro
