@@ -29,8 +29,8 @@ bool HeadlessHost::ask(const QString& text, bool russian) {
   return answer;
 }
 
-void HeadlessHost::show_dialog(TForm2& dialog) {
-  if (on_dialog) on_dialog(dialog);
+void HeadlessHost::show_dialog(ModalDialog& dialog) {
+  on_dialog(dialog);
 }
 
 void HeadlessHost::repaint_now(const Control&) {

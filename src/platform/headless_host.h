@@ -26,7 +26,7 @@ class HeadlessHost : public Host {
 
   void show_message(const QString& text, bool russian) override;
   bool ask(const QString& text, bool russian) override;
-  void show_dialog(TForm2& dialog) override;
+  void show_dialog(ModalDialog& dialog) override;
   void repaint_now(const Control& control) override;
   void set_cursor_visible(bool visible) override { cursor_visible = visible; }
   void terminate() override { terminated = true; }
@@ -49,9 +49,9 @@ class HeadlessHost : public Host {
   QStringList box_texts() const;
   // Called for every box as it is shown (the runner prints them).
   std::function<void(const Box&)> on_box;
-  // Runs the dialog while it is shown; without it the dialog closes at once
-  // as if nothing had been pressed.
-  std::function<void(TForm2&)> on_dialog;
+  // Runs the dialog while it is shown; without it (or for a dialog of
+  // another kind) the dialog closes at once as if nothing had been pressed.
+  DialogRunner on_dialog;
 
   // Every sound effect started so far, oldest first.
   std::vector<Sound> sounds;

@@ -1,19 +1,19 @@
 #pragma once
 // Everything the game needs from the machine it runs on, in one small
-// interface: message boxes, repainting a control at once, the screen, the
-// cursor, the program's own folder and ending the program. The Qt front end
+// interface: message boxes, a modal dialog, repainting a control at once,
+// the screen, the cursor, the program's own folder and ending the program. The Qt front end
 // implements it with real windows; the tests and the headless runner with a
 // script.
 
 #include <QSize>
 #include <QString>
 
+#include "platform/modal_dialog.h"
 #include "platform/sounds.h"
 
 namespace delvaro {
 
 struct Control;
-class TForm2;
 
 class Host {
  public:
@@ -23,8 +23,8 @@ class Host {
   virtual void show_message(const QString& text, bool russian) = 0;
   // A confirmation box with Yes and No; true for Yes.
   virtual bool ask(const QString& text, bool russian) = 0;
-  // Show the save and load dialog modally; returns once it has been closed.
-  virtual void show_dialog(TForm2& dialog) = 0;
+  // Show a dialog modally; returns once it has been closed.
+  virtual void show_dialog(ModalDialog& dialog) = 0;
   // Repaint this control now, without waiting for the event loop: the work
   // that follows does not return to it.
   virtual void repaint_now(const Control& control) = 0;

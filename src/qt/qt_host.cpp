@@ -11,6 +11,7 @@
 #include "qt/game_view.h"
 #include "qt/program_folder.h"
 #include "qt/sound_player.h"
+#include "saves/save_dialog.h"
 #include "world/texts.h"
 
 namespace delvaro {
@@ -92,9 +93,9 @@ bool QtHost::ask(const QString& text, bool russian) {
   return answer;
 }
 
-void QtHost::show_dialog(TForm2& dialog) {
+void QtHost::show_dialog(ModalDialog& dialog) {
   before_box();
-  if (run_dialog) run_dialog(dialog);
+  run_dialog(dialog);
   give_back_keyboard();
   if (view_) view_->flush();
 }

@@ -32,7 +32,7 @@ class QtHost : public Host {
 
   void show_message(const QString& text, bool russian) override;
   bool ask(const QString& text, bool russian) override;
-  void show_dialog(TForm2& dialog) override;
+  void show_dialog(ModalDialog& dialog) override;
   void repaint_now(const Control& control) override;
   void set_cursor_visible(bool visible) override;
   void terminate() override;
@@ -55,8 +55,8 @@ class QtHost : public Host {
   // By default it runs the box's own event loop; the tests answer in its
   // place, so no real modal loop ever runs there.
   std::function<QAbstractButton*(QMessageBox&)> run_box;
-  // Shows the save and load dialog modally; by default the dialog's Qt view.
-  std::function<void(TForm2&)> run_dialog;
+  // Shows a dialog modally; by default the save and load dialog's Qt view.
+  DialogRunner run_dialog;
 
  private:
   // Builds a box captioned with the program's name over the game window.

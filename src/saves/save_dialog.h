@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "platform/controls.h"
+#include "platform/modal_dialog.h"
 #include "world/game_window.h"
 
 namespace delvaro {
@@ -20,7 +21,7 @@ struct Button : Control {
   bool enabled = true;
 };
 
-class TForm2 : public SavedGames {
+class TForm2 : public SavedGames, public ModalDialog {
  public:
   // The dialog of this game window; it registers itself as form1.Form2.
   explicit TForm2(TForm1& form1);
