@@ -1,5 +1,6 @@
 // Checks of the twenty built-in levels as they are kept in assets/levels/:
-// every map matches its row of the level table, is closed by walls and says
+// every map matches its row of the level table (assets/levels/table.tsv,
+// which the designer's check reads too), is closed by walls and says
 // how it is meant to be solved, and its picture says the same as its map.
 // That each level can be won is proven by playing its recorded solution
 // (delvaro-replay, run by the test command).
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <fstream>
 #include <map>
+#include <stdexcept>
 #include <set>
 #include <sstream>
 #include <string>
@@ -27,41 +29,86 @@ using Map = std::vector<std::string>;
 using Cell = std::pair<int, int>;  // column, row
 using CellSet = std::set<Cell>;
 
+// A level's row of the level table (assets/levels/table.tsv).
 struct LevelRow {
   int level;
   Cell start;
-  // diamonds, yellow, olive, stones, bombs, bomb boxes, extra lives, bricks,
-  // walls, earth, empty
-  std::array<int, 11> counts;
+  // How many of each cell the map holds, by its map character.
+  std::vector<std::pair<char, int>> counts;
 };
 
-const char counted_cells[11] = {'*', 'Y', 'O', 'o', 'b', 'B', 'L', '%', '#', ':', '.'};
-const char* const count_names[11] = {"diamonds", "yellow enemies", "olive enemies", "stones",
-                                     "bombs",    "bomb boxes",     "extra lives",   "bricks",
-                                     "walls",    "earth",          "empty"};
+const std::map<char, std::string> count_names = {
+    {'*', "diamonds"}, {'Y', "yellow enemies"}, {'O', "olive enemies"}, {'o', "stones"},
+    {'b', "bombs"},    {'B', "bomb boxes"},     {'L', "extra lives"},   {'%', "bricks"},
+    {'#', "walls"},    {':', "earth"},          {'.', "empty"}};
 
-const LevelRow level_rows[] = {
-    {1, {14, 3}, {25, 5, 12, 267, 9, 1, 0, 2, 309, 1743, 26}},
-    {2, {7, 4}, {17, 21, 24, 413, 8, 1, 1, 0, 196, 1718, 0}},
-    {3, {31, 4}, {24, 37, 32, 52, 14, 0, 0, 0, 196, 1743, 301}},
-    {4, {14, 3}, {18, 9, 7, 261, 11, 1, 0, 10, 338, 1728, 16}},
-    {5, {5, 2}, {27, 12, 9, 259, 11, 0, 1, 15, 360, 1634, 71}},
-    {6, {5, 2}, {33, 13, 0, 260, 0, 0, 0, 0, 289, 1804, 0}},
-    {7, {8, 4}, {36, 29, 21, 266, 27, 1, 0, 3, 265, 1650, 101}},
-    {8, {25, 12}, {32, 11, 19, 252, 19, 0, 1, 24, 353, 1550, 138}},
-    {9, {1, 10}, {109, 16, 56, 106, 0, 2, 0, 0, 222, 1879, 9}},
-    {10, {48, 37}, {27, 25, 12, 227, 12, 1, 1, 5, 334, 1689, 66}},
-    {11, {4, 4}, {22, 32, 44, 186, 0, 0, 0, 0, 196, 1696, 223}},
-    {12, {29, 3}, {37, 32, 32, 94, 10, 0, 0, 10, 811, 981, 392}},
-    {13, {48, 6}, {20, 10, 0, 280, 14, 0, 0, 20, 328, 1575, 152}},
-    {14, {20, 12}, {25, 34, 18, 159, 23, 1, 1, 0, 196, 1942, 0}},
-    {15, {53, 3}, {18, 12, 13, 76, 9, 1, 1, 1, 595, 1616, 57}},
-    {16, {3, 4}, {36, 23, 23, 252, 41, 1, 1, 38, 326, 1559, 99}},
-    {17, {55, 3}, {35, 92, 10, 280, 8, 1, 0, 0, 258, 1710, 5}},
-    {18, {28, 18}, {49, 6, 35, 312, 12, 1, 1, 0, 386, 1597, 0}},
-    {19, {17, 8}, {28, 37, 8, 282, 5, 0, 0, 3, 393, 1643, 0}},
-    {20, {56, 3}, {25, 21, 0, 145, 16, 1, 0, 0, 774, 1415, 2}},
+struct LevelTable {
+  std::string error;  // what is wrong with the file, or nothing
+  std::vector<LevelRow> rows;
 };
+
+// Reads the level table: lines starting with '#' are notes, then a header
+// naming the columns (level, start_column, start_row and one column per
+// counted cell, by its map character), then one line per level.
+LevelTable read_level_table() {
+  const std::string path = std::string(DELVARO_SOURCE_DIR) + "/assets/levels/table.tsv";
+  std::ifstream in(path);
+  if (!in) return {"cannot read " + path, {}};
+  LevelTable table;
+  std::vector<char> cells;
+  bool header_read = false;
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == '#') continue;
+    std::vector<std::string> fields;
+    std::istringstream split(line);
+    for (std::string field; std::getline(split, field, '\t');) fields.push_back(field);
+    const std::string where = path + ":" + std::to_string(number) + ": ";
+    if (!header_read) {
+      header_read = true;
+      if (fields.size() < 3 || fields[0] != "level" || fields[1] != "start_column" ||
+          fields[2] != "start_row")
+        return {where + "the header must begin level, start_column, start_row", {}};
+      for (std::size_t i = 3; i < fields.size(); ++i) {
+        if (fields[i].size() != 1 || !count_names.count(fields[i][0]))
+          return {where + "'" + fields[i] + "' is not a counted map cell", {}};
+        cells.push_back(fields[i][0]);
+      }
+      if (std::set<char>(cells.begin(), cells.end()).size() != count_names.size() ||
+          cells.size() != count_names.size())
+        return {where + "the header must name every counted cell once", {}};
+      continue;
+    }
+    if (fields.size() != 3 + cells.size())
+      return {where + "each level's line must have " + std::to_string(3 + cells.size()) +
+                  " fields",
+              {}};
+    std::vector<int> values;
+    for (const std::string& field : fields) {
+      std::size_t used = 0;
+      int value = -1;
+      try {
+        value = std::stoi(field, &used);
+      } catch (const std::exception&) {
+        used = 0;
+      }
+      if (field.empty() || used != field.size() || value < 0)
+        return {where + "'" + field + "' is not a count", {}};
+      values.push_back(value);
+    }
+    LevelRow row{values[0], {values[1], values[2]}, {}};
+    for (std::size_t i = 0; i < cells.size(); ++i) row.counts.push_back({cells[i], values[3 + i]});
+    table.rows.push_back(row);
+  }
+  if (!header_read) return {path + ": no header", {}};
+  return table;
+}
+
+const LevelTable& level_table() {
+  static const LevelTable table = read_level_table();
+  return table;
+}
 
 std::string level_path(int level, const char* extension) {
   return std::string(DELVARO_SOURCE_DIR) + "/assets/levels/level" + std::to_string(level) +
@@ -187,10 +234,10 @@ TEST_P(BuiltInLevel, MapMatchesItsRowOfTheLevelTable) {
       ASSERT_NE(known_cells.find(map[y][x]), std::string::npos)
           << "unknown cell '" << map[y][x] << "' at (" << x << ", " << y << ")";
   }
-  for (int i = 0; i < 11; ++i) {
+  for (const auto& [cell, count] : row.counts) {
     int n = 0;
-    for (const std::string& line : map) n += std::count(line.begin(), line.end(), counted_cells[i]);
-    EXPECT_EQ(n, row.counts[i]) << count_names[i];
+    for (const std::string& line : map) n += std::count(line.begin(), line.end(), cell);
+    EXPECT_EQ(n, count) << count_names.at(cell);
   }
   std::vector<Cell> players;
   for (int y = 0; y < height; ++y)
@@ -218,7 +265,17 @@ TEST_P(BuiltInLevel, PictureSaysTheSameAsTheMap) {
         << "row " << y << " differs; run tools/levels/make_level_bmps.py";
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, BuiltInLevel, testing::ValuesIn(level_rows),
+TEST(LevelTable, HoldsEachBuiltInLevelOnceInOrder) {
+  const LevelTable& table = level_table();
+  ASSERT_TRUE(table.error.empty()) << table.error;
+  std::vector<int> levels;
+  for (const LevelRow& row : table.rows) levels.push_back(row.level);
+  std::vector<int> expected(20);
+  for (int i = 0; i < 20; ++i) expected[i] = i + 1;
+  EXPECT_EQ(levels, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, BuiltInLevel, testing::ValuesIn(level_table().rows),
                          [](const testing::TestParamInfo<LevelRow>& info) {
                            return "Level" + std::to_string(info.param.level);
                          });

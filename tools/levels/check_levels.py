@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Designer's check of the built-in level maps (assets/levels/levelN.txt).
 
-For every level it prints the cell counts against the level's target row and
+For every level it prints the cell counts against the level's row of the
+level table (assets/levels/table.tsv, which the tests read too) and
 reports anything that would make the level unfair or unfinishable:
   - wrong counts, broken wall ring, not exactly one player;
   - objects that would start falling or rolling as soon as the level opens;
@@ -22,33 +23,38 @@ LEVEL_DIR = os.path.join(ROOT, "assets", "levels")
 WIDTH, HEIGHT = 60, 40
 KNOWN = set(".P:YOob*#%BL")
 
-# Player start (column, row), then diamonds, yellow, olive, stones, bombs,
-# bomb boxes, extra lives, bricks, walls, earth, empty.
-TARGETS = {
-    1: ((14, 3), 25, 5, 12, 267, 9, 1, 0, 2, 309, 1743, 26),
-    2: ((7, 4), 17, 21, 24, 413, 8, 1, 1, 0, 196, 1718, 0),
-    3: ((31, 4), 24, 37, 32, 52, 14, 0, 0, 0, 196, 1743, 301),
-    4: ((14, 3), 18, 9, 7, 261, 11, 1, 0, 10, 338, 1728, 16),
-    5: ((5, 2), 27, 12, 9, 259, 11, 0, 1, 15, 360, 1634, 71),
-    6: ((5, 2), 33, 13, 0, 260, 0, 0, 0, 0, 289, 1804, 0),
-    7: ((8, 4), 36, 29, 21, 266, 27, 1, 0, 3, 265, 1650, 101),
-    8: ((25, 12), 32, 11, 19, 252, 19, 0, 1, 24, 353, 1550, 138),
-    9: ((1, 10), 109, 16, 56, 106, 0, 2, 0, 0, 222, 1879, 9),
-    10: ((48, 37), 27, 25, 12, 227, 12, 1, 1, 5, 334, 1689, 66),
-    11: ((4, 4), 22, 32, 44, 186, 0, 0, 0, 0, 196, 1696, 223),
-    12: ((29, 3), 37, 32, 32, 94, 10, 0, 0, 10, 811, 981, 392),
-    13: ((48, 6), 20, 10, 0, 280, 14, 0, 0, 20, 328, 1575, 152),
-    14: ((20, 12), 25, 34, 18, 159, 23, 1, 1, 0, 196, 1942, 0),
-    15: ((53, 3), 18, 12, 13, 76, 9, 1, 1, 1, 595, 1616, 57),
-    16: ((3, 4), 36, 23, 23, 252, 41, 1, 1, 38, 326, 1559, 99),
-    17: ((55, 3), 35, 92, 10, 280, 8, 1, 0, 0, 258, 1710, 5),
-    18: ((28, 18), 49, 6, 35, 312, 12, 1, 1, 0, 386, 1597, 0),
-    19: ((17, 8), 28, 37, 8, 282, 5, 0, 0, 3, 393, 1643, 0),
-    20: ((56, 3), 25, 21, 0, 145, 16, 1, 0, 0, 774, 1415, 2),
-}
 COUNT_ORDER = "*YOobBL%#:."
 NAMES = ["diamonds", "yellow", "olive", "stones", "bombs", "bomb boxes", "lives",
          "bricks", "walls", "earth", "empty"]
+
+
+def read_targets(path):
+    """The level table: for each level, the player's start (column, row),
+    then the counts of the cells in COUNT_ORDER."""
+    targets = {}
+    cells = None
+    with open(path, encoding="ascii") as table:
+        for number, line in enumerate(table, 1):
+            fields = line.rstrip("\r\n").split("\t")
+            if not line.strip() or line.startswith("#"):
+                continue
+            if cells is None:
+                cells = fields[3:]
+                if fields[:3] != ["level", "start_column", "start_row"] or \
+                        sorted(cells) != sorted(COUNT_ORDER):
+                    sys.exit("%s:%d: the header must be level, start_column, start_row "
+                             "and one column for each of %s" % (path, number, COUNT_ORDER))
+                continue
+            if len(fields) != 3 + len(cells) or not all(f.isdigit() for f in fields):
+                sys.exit("%s:%d: each level's line must have %d counts"
+                         % (path, number, 3 + len(cells)))
+            level, x, y, *counts = map(int, fields)
+            by_cell = dict(zip(cells, counts))
+            targets[level] = ((x, y), *(by_cell[c] for c in COUNT_ORDER))
+    return targets
+
+
+TARGETS = read_targets(os.path.join(LEVEL_DIR, "table.tsv"))
 
 WALKABLE = set(".:*LB")     # the player walks, digs or collects these
 ENEMIES = set("YO")
