@@ -1,5 +1,6 @@
 #pragma once
-// The pictures the program carries inside itself (see cmake/embed.cmake).
+// The pictures the program carries inside itself, as Qt resources (the
+// build lists them; a file missing there stops the build).
 
 #include <cstddef>
 #include <span>
@@ -7,8 +8,8 @@
 namespace delvaro::assets {
 
 struct Blob {
-  const unsigned char* data;
-  std::size_t size;
+  const unsigned char* data = nullptr;
+  std::size_t size = 0;
 };
 struct LevelBlob {
   int number;
