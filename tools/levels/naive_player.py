@@ -315,6 +315,9 @@ def play_level(game, max_ticks, diamonds_only):
     out, the player gives up or the ticks are used up."""
     keys, events, lives_lost = [], [], 0
     now = game.play([], [])[0]
+    if now.state.get("timer") != 1 or now.board.player is None:
+        raise SimError("the level did not start: %s"
+                       % ("; ".join(now.boxes) or "no player on the board"))
     decision = decide(now.board, diamonds_only)
     why = None
     while why is None:
@@ -458,6 +461,9 @@ def main(argv):
         print("no delvaro-sim at %s (build it, or give --sim or $DELVARO_SIM)" % sim,
               file=sys.stderr)
         return 2
+    if args.script and not os.path.isdir(os.path.dirname(os.path.abspath(args.script))):
+        print("cannot write %s: no such folder" % args.script, file=sys.stderr)
+        return 2
     try:
         if args.self_test:
             return self_test(sim)
@@ -476,11 +482,12 @@ def main(argv):
             return 2
         result = run_level(sim, picture, args.ticks, args.diamonds_only)
     except SimError as e:
-        print(e, file=sys.stderr)
+        print("%s: %s" % ("self-test" if args.self_test else level_path, e), file=sys.stderr)
         return 2
 
     for tick, box in result.events:
         print("tick %d: %s" % (tick, box))
+    print(summary(result))
     if args.script:
         try:
             with open(args.script, "w", encoding="utf-8") as f:
@@ -488,7 +495,6 @@ def main(argv):
         except OSError as e:
             print("cannot write %s: %s" % (args.script, e), file=sys.stderr)
             return 2
-    print(summary(result))
     return 1 if result.won else 0
 
 
