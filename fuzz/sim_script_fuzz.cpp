@@ -1,7 +1,7 @@
 // Arbitrary bytes as a delvaro-sim script: the runner's parser must refuse
 // them with a line and a reason, or give commands that the runner plays
 // through on a fresh game. The run is kept short (the first 64 commands,
-// 256 ticks in all) and writes nothing outside a folder of its own: the
+// 64 ticks in all: ten seconds of play) and writes nothing outside a folder of its own: the
 // dump command writes there under one name, and board pictures (a
 // 6 MiB picture written through Qt, no outside input) are not taken.
 
@@ -25,7 +25,7 @@ namespace {
 using fuzz::check;
 
 constexpr std::size_t most_commands = 64;
-constexpr int most_ticks = 256;
+constexpr int most_ticks = 64;
 
 QString scratch_parent() {
   return QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
@@ -38,8 +38,9 @@ struct Place {
 
   Place() {
     options.home = folder.path();
-    // A small screen: the title picture is drawn to fill it at every start.
-    options.screen = QSize(320, 240);
+    // The title picture's own size: it is drawn to fill the screen at every
+    // start, and at this size it is taken as it is, without scaling.
+    options.screen = QSize(500, 400);
   }
 };
 

@@ -1,5 +1,7 @@
 #include "saves/save_file.h"
 
+#include <algorithm>
+#include <cstring>
 #include <limits>
 
 #include "platform/plain_file.h"
@@ -88,14 +90,20 @@ QByteArray saved_game_bytes(const QStringList& lines) {
 
 QStringList split_saved_game_lines(QByteArrayView bytes, int max_lines) {
   QStringList lines;
-  const qsizetype end = bytes.size();
-  qsizetype at = 0;
-  while (at < end && bytes[at] != '\0' && lines.size() < max_lines) {
-    const qsizetype start = at;
-    while (at < end && bytes[at] != '\0' && bytes[at] != '\r' && bytes[at] != '\n') ++at;
-    lines << QString::fromLatin1(bytes.sliced(start, at - start));
-    if (at < end && bytes[at] == '\r') ++at;
-    if (at < end && bytes[at] == '\n') ++at;
+  if (bytes.isEmpty()) return lines;
+  const char* at = bytes.data();
+  // The text ends at the first NUL byte, if there is one.
+  const char* const nul = static_cast<const char*>(std::memchr(at, '\0', bytes.size()));
+  const char* const end = nul != nullptr ? nul : at + bytes.size();
+  // Every line takes at least one byte with its line end, nearly always two.
+  lines.reserve(std::min<qsizetype>(max_lines, (end - at) / 2 + 1));
+  while (at < end && lines.size() < max_lines) {
+    const char* line_end = at;
+    while (line_end < end && *line_end != '\r' && *line_end != '\n') ++line_end;
+    lines << QString::fromLatin1(at, line_end - at);
+    at = line_end;
+    if (at < end && *at == '\r') ++at;
+    if (at < end && *at == '\n') ++at;
   }
   return lines;
 }

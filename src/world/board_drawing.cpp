@@ -24,23 +24,29 @@ void TForm1::drawitem() {
   const QImage& sheet = Image3.image;
   const QRect target = inside(board, board_rect.Left, board_rect.Top);
   if (target.isEmpty()) return;
+  ++squares_drawn;
+  // The picture is made writable once for the whole square, not once a row
+  // (every non-const scanLine call checks whether it must detach).
+  const qsizetype out_stride = board.bytesPerLine();
+  uchar* out = board.bits() + target.top() * out_stride + target.left() * sizeof(QRgb);
   // A plain copy, pixel for pixel.
   const QRect source(sprite_rect.Left + (target.left() - board_rect.Left),
                      sprite_rect.Top + (target.top() - board_rect.Top), target.width(),
                      target.height());
   if (sheet.rect().contains(source)) {
-    // The picture is made writable once for the whole square, not once a
-    // row (every non-const scanLine call checks whether it must detach).
     const auto row_bytes = static_cast<std::size_t>(target.width()) * sizeof(QRgb);
-    const qsizetype out_stride = board.bytesPerLine();
     const qsizetype in_stride = sheet.bytesPerLine();
-    uchar* out = board.bits() + target.top() * out_stride + target.left() * sizeof(QRgb);
     const uchar* in = sheet.constBits() + source.top() * in_stride + source.left() * sizeof(QRgb);
     const int height = target.height();
     if (row_bytes == cell_size * sizeof(QRgb)) {
-      // A whole square, every row of a size known here.
-      for (int y = 0; y < height; ++y, out += out_stride, in += in_stride)
-        std::memcpy(out, in, cell_size * sizeof(QRgb));
+      // A whole square: rows of a length known here, copied as plain
+      // pixels (which the compiler turns into a few wide moves) rather than
+      // through a library call per row.
+      for (int y = 0; y < height; ++y, out += out_stride, in += in_stride) {
+        auto* to = reinterpret_cast<QRgb*>(out);
+        const auto* from = reinterpret_cast<const QRgb*>(in);
+        for (int x = 0; x < cell_size; ++x) to[x] = from[x];
+      }
     } else {
       for (int y = 0; y < height; ++y, out += out_stride, in += in_stride)
         std::memcpy(out, in, row_bytes);
@@ -49,15 +55,15 @@ void TForm1::drawitem() {
     // A sprite square reaching beyond the sheet: what lies outside is black.
     const int sheet_width = sheet.width();
     const int sheet_height = sheet.height();
-    for (int y = 0; y < target.height(); ++y) {
-      auto* out = reinterpret_cast<QRgb*>(board.scanLine(target.top() + y)) + target.left();
+    for (int y = 0; y < target.height(); ++y, out += out_stride) {
+      auto* row = reinterpret_cast<QRgb*>(out);
       const int sy = source.top() + y;
       const auto* in = sy >= 0 && sy < sheet_height
                            ? reinterpret_cast<const QRgb*>(sheet.constScanLine(sy))
                            : nullptr;
       for (int x = 0; x < target.width(); ++x) {
         const int sx = source.left() + x;
-        out[x] = in && sx >= 0 && sx < sheet_width ? in[sx] : 0xff000000;
+        row[x] = in && sx >= 0 && sx < sheet_width ? in[sx] : 0xff000000;
       }
     }
   }
@@ -68,6 +74,7 @@ void TForm1::clear_cell(int x, int y) {
   QImage& board = Image1.image;
   const QRect target = inside(board, x, y);
   if (target.isEmpty()) return;
+  ++squares_drawn;
   const qsizetype stride = board.bytesPerLine();
   const int left = target.left();
   const int width = target.width();
