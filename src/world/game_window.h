@@ -130,6 +130,9 @@ class TForm1 {
   // How many levels have been built to the end since start-up: lets a
   // watcher (the runner's trace) tell a fresh level from the one before.
   std::uint32_t levels_built = 0;
+  // How many squares drawitem and clear_cell have drawn since start-up: lets
+  // a watcher (the tick benchmark) weigh what a tick had to draw.
+  std::uint64_t squares_drawn = 0;
 
   // ---- Cells ---------------------------------------------------------------
   static bool on_board(int column, int row) {
