@@ -15,6 +15,8 @@ class ModalDialog {
   virtual ~ModalDialog() = default;
 };
 
+class DialogRunner;
+
 namespace dialog_detail {
 // The kind of dialog a callable shows: the type its call operator takes by
 // reference.
@@ -28,6 +30,12 @@ template <typename C, typename R, typename Dialog>
 struct shown_kind<R (C::*)(Dialog&) const> {
   using type = Dialog;
 };
+template <typename F>
+using shown_kind_t = typename shown_kind<std::decay_t<F>>::type;
+
+template <typename F>
+concept shows_a_dialog = !std::is_same_v<std::decay_t<F>, DialogRunner> &&
+                         std::is_base_of_v<ModalDialog, shown_kind_t<F>>;
 }  // namespace dialog_detail
 
 // What runs one kind of dialog while it is shown, made from any callable
@@ -37,11 +45,10 @@ class DialogRunner {
  public:
   DialogRunner() = default;
 
-  template <typename F, typename Dialog = typename dialog_detail::shown_kind<std::decay_t<F>>::type>
-    requires(!std::is_same_v<std::decay_t<F>, DialogRunner> &&
-             std::is_base_of_v<ModalDialog, Dialog>)
+  template <dialog_detail::shows_a_dialog F>
   DialogRunner(F run)
       : run_([run = std::move(run)](ModalDialog& dialog) mutable {
+          using Dialog = dialog_detail::shown_kind_t<F>;
           if (auto* shown = dynamic_cast<Dialog*>(&dialog)) run(*shown);
         }) {}
 

@@ -12,9 +12,9 @@
 #include <cstdint>
 #include <fstream>
 #include <map>
-#include <stdexcept>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -81,8 +81,7 @@ LevelTable read_level_table() {
       continue;
     }
     if (fields.size() != 3 + cells.size())
-      return {where + "each level's line must have " + std::to_string(3 + cells.size()) +
-                  " fields",
+      return {where + "each level's line must have " + std::to_string(3 + cells.size()) + " fields",
               {}};
     std::vector<int> values;
     for (const std::string& field : fields) {
@@ -132,7 +131,9 @@ Map read_map_lines(int level, std::vector<std::string>* notes = nullptr) {
 }
 
 // Names a level in test output instead of dumping its bytes.
-void PrintTo(const LevelRow& row, std::ostream* out) { *out << "level " << row.level; }
+void PrintTo(const LevelRow& row, std::ostream* out) {
+  *out << "level " << row.level;
+}
 
 std::string cells_text(const std::vector<Cell>& cells) {
   std::ostringstream out;
