@@ -39,14 +39,11 @@ void TForm1::drawitem() {
     const uchar* in = sheet.constBits() + source.top() * in_stride + source.left() * sizeof(QRgb);
     const int height = target.height();
     if (row_bytes == cell_size * sizeof(QRgb)) {
-      // A whole square: rows of a length known here, copied as plain
-      // pixels (which the compiler turns into a few wide moves) rather than
-      // through a library call per row.
-      for (int y = 0; y < height; ++y, out += out_stride, in += in_stride) {
-        auto* to = reinterpret_cast<QRgb*>(out);
-        const auto* from = reinterpret_cast<const QRgb*>(in);
-        for (int x = 0; x < cell_size; ++x) to[x] = from[x];
-      }
+      // A whole square: a copy of a length known here is no library call
+      // but a few wide moves, with gcc and clang alike (gcc at -O2 leaves a
+      // loop over 30 pixels one pixel at a time).
+      for (int y = 0; y < height; ++y, out += out_stride, in += in_stride)
+        std::memcpy(out, in, cell_size * sizeof(QRgb));
     } else {
       for (int y = 0; y < height; ++y, out += out_stride, in += in_stride)
         std::memcpy(out, in, row_bytes);
