@@ -4,6 +4,7 @@
 #include <QImageReader>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <optional>
 
 #include "platform/plain_file.h"
@@ -64,11 +65,16 @@ Header read_header(const QByteArray& b) {
     default:
       return h;
   }
-  const std::int64_t stride = (h.width * bits + 31) / 32 * 4;
+  // Width and height are 31 bits each: their product with the row size
+  // would not fit in 64 bits. A picture that large is refused for its size
+  // anyway, so its rows are never counted.
+  const bool countable = h.width <= 0xffff && std::llabs(h.height) <= 0xffff;
+  const std::int64_t stride = countable ? (h.width * bits + 31) / 32 * 4 : 0;
   switch (compression) {
     case 0:  // plain rows
     case 3:  // plain rows with colour masks
-      h.bytes_needed = pixels_at + stride * std::llabs(h.height);
+      h.bytes_needed = countable ? pixels_at + stride * std::llabs(h.height)
+                                 : std::numeric_limits<std::int64_t>::max();
       break;
     case 1:  // run-length encoded, 8 or 4 bits
     case 2:

@@ -429,6 +429,13 @@ TEST(LevelStart, RefusedPicturesShowTheirTextAndStopTheWorld) {
   // A header that promises an enormous picture is refused on its size alone.
   QByteArray huge = bmp_of(good);
   for (int i = 0; i < 4; ++i) huge[18 + i] = huge[22 + i] = i == 2 ? char(0x01) : char(0);
+  // The largest sizes a header can give, at 32 bits a pixel: once counted
+  // in rows of bytes, past what 64 bits hold.
+  QByteArray largest = bmp_of(good.convertToFormat(QImage::Format_ARGB32));
+  for (int i = 0; i < 4; ++i) {
+    largest[18 + i] = char(i == 3 ? 0x7f : 0xff);
+    largest[22 + i] = char(i == 3 ? 0x80 : 0x00);
+  }
 
   const QString size_text = QString::fromUtf8(
       "Figure should have the sizes 60\u0445"
@@ -451,6 +458,7 @@ TEST(LevelStart, RefusedPicturesShowTheirTextAndStopTheWorld) {
       {"61 x 40", bmp_of(big), false, true},
       {"61 x 40, Russian", bmp_of(big), true, true},
       {"declares 65536 x 65536", huge, false, true},
+      {"declares 2147483647 x -2147483648", largest, false, true},
       {"a pipe", std::nullopt, false, false, "pipe"},
       {"a folder", std::nullopt, false, false, "folder"},
       {"a device", std::nullopt, false, false, "device"},
