@@ -60,8 +60,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace delvaro;
   Place& p = place();
-  sim::Script script =
-      sim::parse_script(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
+  sim::Script script = sim::parse_script(
+      QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
   if (script.error) {
     check(script.error->line >= 1 && !script.error->message.isEmpty());
     return 0;
@@ -72,7 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (sim::Command& command : script.commands) {
     if (commands.size() == most_commands) break;
     if (command.kind == sim::Command::shot) continue;
-    if (command.kind == sim::Command::dump) command.text = p.folder.filePath(QStringLiteral("dump"));
+    if (command.kind == sim::Command::dump)
+      command.text = p.folder.filePath(QStringLiteral("dump"));
     if (command.kind == sim::Command::tick) {
       command.count = std::min(command.count, ticks_left);
       ticks_left -= command.count;

@@ -43,8 +43,8 @@ bool write_all(int fd, const char* data, qint64 size) {
 
 std::optional<QByteArray> read_plain_file(const QString& path, qint64 max_bytes) {
   // Without O_NONBLOCK, opening a pipe waits for a writer that never comes.
-  Descriptor file{::open(QFile::encodeName(path).constData(),
-                         O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
+  Descriptor file{
+      ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
   if (file.fd < 0) return std::nullopt;
   // What was opened is checked, not the name: a file swapped in after a
   // look at the name is caught here all the same.
@@ -57,7 +57,8 @@ std::optional<QByteArray> read_plain_file(const QString& path, qint64 max_bytes)
   while (have < max_bytes) {
     if (have == bytes.size())
       bytes.resize(static_cast<qsizetype>(std::min<qint64>(max_bytes, have * 2 + 4096)));
-    const ssize_t got = ::read(file.fd, bytes.data() + have, static_cast<size_t>(bytes.size() - have));
+    const ssize_t got =
+        ::read(file.fd, bytes.data() + have, static_cast<size_t>(bytes.size() - have));
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return std::nullopt;
     if (got == 0) break;

@@ -29,6 +29,7 @@ TEST(CounterLimits, AChangePastEitherEndStaysAtThatEnd) {
   auto press = [](int key, ShiftState shift = {}) {
     return [key, shift](TForm1& form, HeadlessHost&) { form.FormKeyDown(key, shift); };
   };
+  // clang-format off
   const std::vector<Case> cases = {
       {"a bomb box walked into", {"####", "#PB#", "####"}, &TForm1::Label14, most,
        press(key_right), most},
@@ -50,6 +51,7 @@ TEST(CounterLimits, AChangePastEitherEndStaysAtThatEnd) {
       {"a diamond taken from none left", {"#####", "#P*.#", "#..Y#", "#####"}, &TForm1::Label2,
        least, press(key_right), least},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
     Board board;

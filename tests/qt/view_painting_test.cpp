@@ -9,8 +9,8 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <functional>
-#include <string>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "qt/game_view.h"
