@@ -5,7 +5,9 @@
                       the game reads: 1, 4, 8, 16, 24 and 32 bits a pixel,
                       run-length encoded 4 and 8 bits, colour masks, top-down
                       rows, the old OS/2 header and the later long headers;
-                      and a few it refuses (wrong size, cut short)
+                      and a few it refuses (wrong size, cut short); the
+                      target's findings are kept beside them as they are
+                      (refused-largest-header.bmp)
   sim_script_fuzz     delvaro-sim scripts: walking, digging, bombs, the save
                       and load dialog, questions, pauses
   save_reader_fuzz    real saved games, written by delvaro-sim's dump
