@@ -89,7 +89,8 @@ def main(argv):
     args = parser.parse_args(argv)
 
     par = pars(args.bin)
-    out = [INTRO, "| Level | Start | Par: ticks / bombs laid / lives lost |", "|---|---|---|"]
+    out = [INTRO.rstrip("\n") + "\n", "| Level | Start | Par: ticks / bombs laid / lives lost |",
+           "|---|---|---|"]
     sections = []
     for n in range(1, 21):
         name, idea = header(n)
@@ -101,8 +102,8 @@ def main(argv):
         out.append("| [%d. %s](#level-%d-%s) | (%d, %d) | %d / %d / %d |"
                    % (n, name, n, re.sub(r"[^a-z0-9]+", "-", name.lower()).strip("-"),
                       x, y, ticks, bombs, lives))
-        sections.append("## Level %d: %s\n\n![Level %d](%s)\n\n%s\n\nPar: %d ticks, %d bombs "
-                        "laid, %d lives lost.\n" % (n, name, n, picture, idea, ticks, bombs, lives))
+        sections.append("## Level %d: %s\n\n![Level %d](%s)\n\n%s\n\nPar: %d ticks; bombs laid "
+                        "%d; lives lost %d.\n" % (n, name, n, picture, idea, ticks, bombs, lives))
     text = "\n".join(out) + "\n\n" + "\n".join(sections)
 
     page = os.path.join(DOCS, "README.md")
