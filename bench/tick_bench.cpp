@@ -1,9 +1,9 @@
 // What one world tick costs on the busiest built-in level, next to a floor
-// that no tick can go below: the bare walk over the five object tables that
-// every tick makes whatever is on the board, and the pixels the measured
-// ticks had to draw, as the same number of bare 30 x 30 copies from the
-// sprite sheet to the board. The ratio to the floor says how much the rules
-// and the drawing's own bookkeeping add to that.
+// that no tick can go below: the bare walk over the five object tables and
+// the blast queue that every tick makes whatever is on the board, and the
+// pixels the measured ticks had to draw, as the same number of bare 30 x 30
+// copies from the sprite sheet to the board. The ratio to the floor says
+// how much the rules and the drawing's own bookkeeping add to that.
 
 #include <benchmark/benchmark.h>
 
@@ -138,7 +138,7 @@ std::vector<DrawnTick> drawn_ticks(HeadlessHost& host, TForm1& form, int level) 
   return ticks;
 }
 
-// The five passes with nothing to do (every slot looked at, none acted on)
+// The six passes with nothing to do (every slot looked at, none acted on)
 // and the squares the ticks drew, each tick's number of them copied row by
 // row to the places it drew, from squares all over the sheet; nothing else.
 void BM_Floor(benchmark::State& state) {
@@ -169,6 +169,7 @@ void BM_Floor(benchmark::State& state) {
     (void)form.stone_table.visit_all(look);
     (void)form.yellow_table.visit_all(look);
     (void)form.olive_table.visit_all(look);
+    (void)form.blast_queue_a.visit_all(look);
     benchmark::DoNotOptimize(seen);
 
     const DrawnTick& tick = ticks[next];
@@ -221,7 +222,7 @@ int main(int argc, char** argv) {
   if (tick != reporter.nanoseconds.end() && floor != reporter.nanoseconds.end() &&
       floor->second > 0)
     std::printf(
-        "one tick / floor (bare visit of 5 x 2204 slots and %.1f bare 30 x 30 copies): %.2f\n",
+        "one tick / floor (bare visit of 6 x 2204 slots and %.1f bare 30 x 30 copies): %.2f\n",
         reporter.squares_of["BM_Floor"], tick->second / floor->second);
   else
     std::printf("ratio not available: run both benchmarks\n");
