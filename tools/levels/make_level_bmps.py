@@ -88,6 +88,18 @@ def bmp_bytes(rows):
     return header + info + palette + bytes(pixels)
 
 
+def level_picture(level):
+    """The picture bytes of a level given as a built-in level number (its map
+    in assets/levels), a map file (.txt) or a level picture (.bmp). Raises
+    MapError or OSError."""
+    if level.isdigit():
+        level = os.path.join(LEVEL_DIR, "level%s.txt" % level)
+    if level.endswith(".bmp"):
+        with open(level, "rb") as f:
+            return f.read()
+    return bmp_bytes(read_map(level))
+
+
 def level_maps():
     found = []
     for name in os.listdir(LEVEL_DIR):

@@ -467,22 +467,14 @@ def main(argv):
     try:
         if args.self_test:
             return self_test(sim)
-        if args.level.isdigit():
-            level_path = os.path.join(ROOT, "assets", "levels", "level%s.txt" % args.level)
-        else:
-            level_path = args.level
         try:
-            if level_path.endswith(".bmp"):
-                with open(level_path, "rb") as f:
-                    picture = f.read()
-            else:
-                picture = make_level_bmps.bmp_bytes(make_level_bmps.read_map(level_path))
+            picture = make_level_bmps.level_picture(args.level)
         except (make_level_bmps.MapError, OSError) as e:
             print(e, file=sys.stderr)
             return 2
         result = run_level(sim, picture, args.ticks, args.diamonds_only)
     except SimError as e:
-        print("%s: %s" % ("self-test" if args.self_test else level_path, e), file=sys.stderr)
+        print("%s: %s" % ("self-test" if args.self_test else args.level, e), file=sys.stderr)
         return 2
 
     for tick, box in result.events:

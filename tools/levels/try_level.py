@@ -101,16 +101,8 @@ def main(argv):
 
     sim = args.sim or os.environ.get("DELVARO_SIM") or os.path.join(
         ROOT, "build", "default", "bin", "delvaro-sim")
-    if args.level.isdigit():
-        level_path = os.path.join(ROOT, "assets", "levels", "level%s.txt" % args.level)
-    else:
-        level_path = args.level
     try:
-        if level_path.endswith(".bmp"):
-            with open(level_path, "rb") as f:
-                picture = f.read()
-        else:
-            picture = make_level_bmps.bmp_bytes(make_level_bmps.read_map(level_path))
+        picture = make_level_bmps.level_picture(args.level)
         if args.solution == "-":
             solution = sys.stdin.read().splitlines()
         else:
