@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <cstdio>
 
+#include "platform/image_limits.h"
 #include "sim/replay.h"
 
 namespace {
@@ -38,6 +39,7 @@ int usage_error(const QString& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  delvaro::limit_image_allocation();
   QStringList arguments;
   for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
 
