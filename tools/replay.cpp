@@ -8,11 +8,12 @@
 //   delvaro-replay --picture LEVEL.bmp SOLUTION
 //       one level picture of your own, played by a solution script
 
+#include "sim/replay.h"
+
 #include <QStringList>
 #include <cstdio>
 
 #include "platform/image_limits.h"
-#include "sim/replay.h"
 
 namespace {
 
@@ -71,9 +72,9 @@ int main(int argc, char** argv) {
   if (!picture.isEmpty() && options.rewrite_traces)
     return usage_error(QStringLiteral("--picture plays no trace"));
 
-  const delvaro::sim::ReplayResult result =
-      picture.isEmpty() ? delvaro::sim::replay_whole_game(options)
-                        : delvaro::sim::replay_picture(picture, solution);
+  const delvaro::sim::ReplayResult result = picture.isEmpty()
+                                                ? delvaro::sim::replay_whole_game(options)
+                                                : delvaro::sim::replay_picture(picture, solution);
   for (const delvaro::sim::LevelPar& par : result.pars)
     print(stdout, QStringLiteral("level %1: completed in %2 ticks, %3 bombs laid, %4 lives lost\n")
                       .arg(par.level)
@@ -85,9 +86,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (picture.isEmpty())
-    print(stdout, options.rewrite_traces
-                      ? QStringLiteral("traces written for levels 1 to %1\n").arg(options.level_count)
-                      : QStringLiteral("the game replays: levels 1 to %1 completed\n")
-                            .arg(options.level_count));
+    print(stdout,
+          options.rewrite_traces
+              ? QStringLiteral("traces written for levels 1 to %1\n").arg(options.level_count)
+              : QStringLiteral("the game replays: levels 1 to %1 completed\n")
+                    .arg(options.level_count));
   return 0;
 }

@@ -77,8 +77,7 @@ struct Picture : Control {
       for (int column = 0; column < square_columns; ++column)
         for (int row = 0; row < square_rows; ++row)
           if (squares_.test(static_cast<std::size_t>(column * square_rows + row))) {
-            const QRect area =
-                QRect(column * square, row * square, square, square) & image.rect();
+            const QRect area = QRect(column * square, row * square, square, square) & image.rect();
             if (!area.isEmpty()) taken.push_back(area);
           }
     }

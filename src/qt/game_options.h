@@ -9,8 +9,8 @@ namespace delvaro {
 
 // Every switch, once: X(field, "--name", "help line"). A new switch is one
 // more line here; it becomes a field of GameOptions and a line of --help.
-#define DELVARO_GAME_SWITCHES(X)               \
-  X(help, "--help", "show this help and exit") \
+#define DELVARO_GAME_SWITCHES(X)                       \
+  X(help, "--help", "show this help and exit")         \
   X(version, "--version", "show the version and exit") \
   X(mute, "--mute", "start with the sound off (M switches it on and off)")
 

@@ -5,7 +5,6 @@
 #include <limits>
 
 #include "platform/plain_file.h"
-
 #include "world/game_window.h"
 
 namespace delvaro {

@@ -113,8 +113,8 @@ bool is_saved_game_name(const QString& file_name);
 // refused: a save never writes outside the save folder.
 bool write_saved_game_file(const QString& path, const QByteArray& bytes);
 // The file's bytes, or nothing when it is not a regular file (checked on
-// the opened file; opening never waits) or cannot be read. A file longer than saved_game_max_bytes is taken up to its last
-// whole line within that limit.
+// the opened file; opening never waits) or cannot be read. A file longer than saved_game_max_bytes
+// is taken up to its last whole line within that limit.
 std::optional<QByteArray> read_saved_game_file(const QString& path);
 
 }  // namespace delvaro

@@ -78,8 +78,10 @@ class Game {
                               bool last_level, LevelPar& par) {
     Script script = parse_script(bytes);
     if (script.error)
-      return QStringLiteral("%1:%2: %3").arg(name).arg(script.error->line).arg(
-          script.error->message);
+      return QStringLiteral("%1:%2: %3")
+          .arg(name)
+          .arg(script.error->line)
+          .arg(script.error->message);
     if (script.commands.empty()) return QStringLiteral("%1 holds no command").arg(name);
     const int allowed_losses = declared_lives_lost(bytes);
     const std::size_t boxes_before = host().boxes.size();
@@ -104,8 +106,9 @@ class Game {
         completed = completed || is_completion_box(host().boxes[b], level, last_level);
       const bool last = i + 1 == script.commands.size();
       if (completed && !last)
-        return QStringLiteral("completed on line %1 of %2, but commands follow it: the solution "
-                              "must end there")
+        return QStringLiteral(
+                   "completed on line %1 of %2, but commands follow it: the solution "
+                   "must end there")
             .arg(command.line)
             .arg(name);
       if (last && !completed)
@@ -161,8 +164,8 @@ ReplayResult replay_whole_game(const ReplayOptions& options) {
     const QString name = QStringLiteral("level%1.solution.txt").arg(level);
     const std::optional<QByteArray> solution = read_file(folder.filePath(name));
     if (!solution) {
-      result.failure = QStringLiteral("level %1: no solution (%2)").arg(level).arg(
-          folder.filePath(name));
+      result.failure =
+          QStringLiteral("level %1: no solution (%2)").arg(level).arg(folder.filePath(name));
       return result;
     }
     LevelPar par;
@@ -201,8 +204,9 @@ ReplayResult replay_whole_game(const ReplayOptions& options) {
         return result;
       }
       if (expected.isEmpty()) {
-        result.failure = QStringLiteral("level %1: no trace (%2); write it with "
-                                        "delvaro-replay --rewrite-traces")
+        result.failure = QStringLiteral(
+                             "level %1: no trace (%2); write it with "
+                             "delvaro-replay --rewrite-traces")
                              .arg(level)
                              .arg(trace_path);
         return result;

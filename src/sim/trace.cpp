@@ -45,9 +45,9 @@ void hash_table(Fnv& fnv, const EnemyTable& table) {
   fnv.bytes(table.direction.data(), table.direction.size());
 }
 
-const char* const cell_names[cell_kinds] = {
-    "empty", "player", "earth",  "yellow enemy", "olive enemy", "stone",
-    "bomb",  "diamond", "wall",  "brick",        "bomb box",    "extra life"};
+const char* const cell_names[cell_kinds] = {"empty",       "player", "earth",    "yellow enemy",
+                                            "olive enemy", "stone",  "bomb",     "diamond",
+                                            "wall",        "brick",  "bomb box", "extra life"};
 
 QString cell_name(int code) {
   if (code < 0 || code >= cell_kinds) return QStringLiteral("code %1").arg(code);
@@ -55,8 +55,9 @@ QString cell_name(int code) {
 }
 
 QString fields(const TForm1& form) {
-  return QStringLiteral("level=%1 hash=%2 lives=%3 bombs=%4 diamonds=%5 yellow=%6 olive=%7 "
-                        "player=%8,%9")
+  return QStringLiteral(
+             "level=%1 hash=%2 lives=%3 bombs=%4 diamonds=%5 yellow=%6 olive=%7 "
+             "player=%8,%9")
       .arg(form.level_number)
       .arg(world_hash(form), 16, 16, QLatin1Char('0'))
       .arg(form.Label4.caption, form.Label14.caption, form.Label2.caption, form.Label10.caption,
@@ -114,8 +115,8 @@ std::uint64_t world_hash(const TForm1& form) {
   fnv.number(form.player_y);
   fnv.number(form.Image1.left);
   fnv.number(form.Image1.top);
-  for (const Label* label : {&form.Label4, &form.Label14, &form.Label2, &form.Label10,
-                             &form.Label11, &form.Label7})
+  for (const Label* label :
+       {&form.Label4, &form.Label14, &form.Label2, &form.Label10, &form.Label11, &form.Label7})
     fnv.text(label->caption);
   return fnv.value();
 }
@@ -144,7 +145,7 @@ void Trace::after_tick(const TForm1& form, QStringList& out) {
   }
   line += fields(form);
   QString cells;
-  const std::array<std::uint8_t, columns * rows> attributes = attributes_by_cell(form);
+  const std::array<std::uint8_t, columns* rows> attributes = attributes_by_cell(form);
   for (int column = 0; column < columns; ++column) {
     for (int row = 0; row < rows; ++row) {
       const std::size_t i = static_cast<std::size_t>(column * rows + row);
@@ -217,7 +218,8 @@ QString change_subject(QChar kind, const QString& cell) {
 }
 
 QString where(const TraceLine& line) {
-  return line.build ? QStringLiteral("the level's build") : QStringLiteral("tick %1").arg(line.tick);
+  return line.build ? QStringLiteral("the level's build")
+                    : QStringLiteral("tick %1").arg(line.tick);
 }
 
 QString describe(const TraceLine& want, const TraceLine& got, const QString& want_text,
@@ -261,8 +263,9 @@ QString describe(const TraceLine& want, const TraceLine& got, const QString& wan
       }
     }
   }
-  return QStringLiteral("%1: the grid and the counters agree, but the object tables, blast "
-                        "queues or board place differ (hash %2, the trace expects %3)")
+  return QStringLiteral(
+             "%1: the grid and the counters agree, but the object tables, blast "
+             "queues or board place differ (hash %2, the trace expects %3)")
       .arg(at, got.hash, want.hash);
 }
 
@@ -281,7 +284,8 @@ QString first_difference(const QStringList& expected, const QStringList& actual)
     return describe(*want, *got, expected[i], actual[i]);
   }
   if (expected.size() > actual.size())
-    return QStringLiteral("the run ends after %1 trace lines, the trace goes on to %2 (next: \"%3\")")
+    return QStringLiteral(
+               "the run ends after %1 trace lines, the trace goes on to %2 (next: \"%3\")")
         .arg(actual.size())
         .arg(expected.size())
         .arg(expected[common].left(120));

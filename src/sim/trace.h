@@ -9,7 +9,8 @@
 // worlds part and what differs there.
 //
 //   build level=3 hash=0f3a... lives=3 bombs=5 diamonds=24 yellow=37 olive=32 player=930,120
-//   tick 1 level=3 hash=93c1... lives=3 bombs=5 diamonds=24 yellow=37 olive=32 player=930,150 | 31,5=0 31,4=1 12,9^6
+//   tick 1 level=3 hash=93c1... lives=3 bombs=5 diamonds=24 yellow=37 olive=32 player=930,150 |
+//   31,5=0 31,4=1 12,9^6
 //
 // After the bar: "column,row=code" for a cell whose code changed, and for an
 // object that stayed in its cell while its state changed, "column,row^d" for

@@ -1,5 +1,4 @@
 #include <QRect>
-
 #include <cstring>
 
 #include "world/game_window.h"

@@ -90,9 +90,9 @@ void TForm1::change_counter(Label& label, int delta) {
   // A saved game may hold any 32-bit count; a change past either end of
   // that range stays at the end instead of wrapping round.
   const std::int64_t changed = std::int64_t{counter(label)} + delta;
-  set_counter(label, static_cast<int>(std::clamp<std::int64_t>(
-                         changed, std::numeric_limits<std::int32_t>::min(),
-                         std::numeric_limits<std::int32_t>::max())));
+  set_counter(label, static_cast<int>(
+                         std::clamp<std::int64_t>(changed, std::numeric_limits<std::int32_t>::min(),
+                                                  std::numeric_limits<std::int32_t>::max())));
 }
 
 }  // namespace delvaro

@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
-#include <csignal>
-
 #include <QImageReader>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <csignal>
 #include <fstream>
 
 #include "support/board_map.h"
@@ -72,8 +71,8 @@ TEST(LevelViewer, ExportsABuiltInLevelAsALevelFileAndRefusesNonsense) {
 
 TEST(LevelViewer, AWriteCutShortEndsWithExit1AndAMessage) {
   // The level file of level 1 is 1,398 bytes, the board picture far more.
-  for (const QStringList& arguments : {QStringList{"--export-bmp", "1", "out.bmp"},
-                                       QStringList{"1", "out.png"}}) {
+  for (const QStringList& arguments :
+       {QStringList{"--export-bmp", "1", "out.bmp"}, QStringList{"1", "out.png"}}) {
     SCOPED_TRACE(arguments.join(' ').toStdString());
     QTemporaryDir folder;
     QStringList in_folder = arguments;

@@ -763,8 +763,8 @@ TEST(SaveDialog, ASaveNeverWritesThroughASymbolicLink) {
     EXPECT_EQ(game.box_texts(), QStringList{"Can not to save"});
     EXPECT_TRUE(game.dialog->last_saved_game.isEmpty());
     EXPECT_TRUE(QFileInfo(game.save_path("link.dvs")).isSymLink());
-    EXPECT_EQ(QDir(game.folder.filePath("save")).entryList(QDir::AllEntries | QDir::Hidden |
-                                                           QDir::System | QDir::NoDotAndDotDot),
+    EXPECT_EQ(QDir(game.folder.filePath("save"))
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
               QStringList{"link.dvs"});
     if (dangling) {
       EXPECT_FALSE(QFileInfo::exists(outside));

@@ -182,8 +182,12 @@ TEST(SavedGameReader, AnObjectBeyondAFullTableStillTakesItsOwnLine) {
   // More stones than the stone table has slots: the last ones are drawn
   // without a slot, and the enemy after them still gets its own heading.
   QStringList cells;
-  for (int i = 0; i < table_capacity + 10; ++i) cells << "5" << "1";
-  cells << "3" << "4" << "1";
+  for (int i = 0; i < table_capacity + 10; ++i)
+    cells << "5"
+          << "1";
+  cells << "3"
+        << "4"
+        << "1";
   TestGame game;
   TForm1& form = *game.form;
   ASSERT_TRUE(build_from(form, file_of(cells)));

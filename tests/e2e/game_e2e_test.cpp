@@ -168,10 +168,10 @@ constexpr int board_top = 30;  // below the status panel
 // the left, and a diamond walled in out of reach so the level goes on.
 QImage walking_level() {
   QImage level(60, 40, QImage::Format_RGB32);
-  level.fill(QColor(255, 0, 0));  // wall
+  level.fill(QColor(255, 0, 0));                                                     // wall
   for (int x = 1; x < 59; ++x) level.setPixelColor(x, walk_row, QColor(128, 0, 0));  // earth
-  level.setPixelColor(1, walk_row, QColor(0, 255, 0));                                 // the player
-  level.setPixelColor(30, 20, QColor(0, 0, 255));                                      // a diamond
+  level.setPixelColor(1, walk_row, QColor(0, 255, 0));                               // the player
+  level.setPixelColor(30, 20, QColor(0, 0, 255));                                    // a diamond
   return level;
 }
 
@@ -180,8 +180,7 @@ QImage walking_level() {
 int cells_dug(const QImage& shot) {
   int dug = 0;
   for (int column = 1; column < 59; ++column) {
-    const QRect square(column * cell + 5, board_top + walk_row * cell + 5, cell - 10,
-                       cell - 10);
+    const QRect square(column * cell + 5, board_top + walk_row * cell + 5, cell - 10, cell - 10);
     if (count(shot, square, [](QColor c) { return !black(c); }) == 0) ++dug;
   }
   return dug;
@@ -202,11 +201,11 @@ class HeldKeysOnScreen : public GameOnScreen {
     // A runtime folder of its own holds no sound server's socket: the game
     // plays where there is no sound, as on a machine without any.
     ASSERT_TRUE(runtime.isValid());
-    ASSERT_TRUE(game.start(game_path, {},
-                           {QStringLiteral("DISPLAY=") + x.display(),
-                            QStringLiteral("QT_QPA_PLATFORM=xcb"),
-                            QStringLiteral("XDG_RUNTIME_DIR=") + runtime.path()},
-                           error_file()));
+    ASSERT_TRUE(
+        game.start(game_path, {},
+                   {QStringLiteral("DISPLAY=") + x.display(), QStringLiteral("QT_QPA_PLATFORM=xcb"),
+                    QStringLiteral("XDG_RUNTIME_DIR=") + runtime.path()},
+                   error_file()));
     ASSERT_TRUE(screen_becomes("title", shows_title, 30s));
   }
 
@@ -227,8 +226,8 @@ class HeldKeysOnScreen : public GameOnScreen {
     ASSERT_TRUE(boxes_open(1)) << "the own level set was not offered";
     ASSERT_TRUE(x.key(xdotool, QStringLiteral("Return")));
     ASSERT_TRUE(boxes_open(0));
-    ASSERT_TRUE(screen_becomes("walk", [](const QImage& shot) { return cells_dug(shot) == 0; },
-                               20s));
+    ASSERT_TRUE(screen_becomes(
+        "walk", [](const QImage& shot) { return cells_dug(shot) == 0; }, 20s));
   }
 
   // The cells dug once the screen has stood still for a while.
@@ -275,9 +274,9 @@ TEST_F(HeldKeysOnScreen, AHeldArrowStepsOnThePressAndOncePerTickAfter) {
 
 TEST_F(HeldKeysOnScreen, TwoQuickTapsMoveTwoCells) {
   start_walk();
-  ASSERT_TRUE(x.xdotool(xdotool, {QStringLiteral("key"), QStringLiteral("--delay"),
-                                  QStringLiteral("40"), QStringLiteral("Right"),
-                                  QStringLiteral("Right")}));
+  ASSERT_TRUE(
+      x.xdotool(xdotool, {QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("40"),
+                          QStringLiteral("Right"), QStringLiteral("Right")}));
   EXPECT_EQ(cells_dug_at_rest(), 2);
   // Without sound the game plays on, and says so in one line at most. M
   // for silence is the window's own key and changes nothing on the board.

@@ -1,6 +1,8 @@
 // The trace of a game (one line per tick, one per level built) and the
 // replay of recorded solutions that compares against it.
 
+#include "sim/trace.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -11,7 +13,6 @@
 #include "sim/replay.h"
 #include "sim/runner.h"
 #include "sim/script.h"
-#include "sim/trace.h"
 #include "support/board_map.h"
 
 namespace delvaro::sim {
@@ -26,8 +27,8 @@ QStringList trace_of(const char* script, const QString& home = QString()) {
   Null null;
   Options options;
   options.home = home;
-  Runner runner(parse_script(QByteArray(script)).commands, options, QStringLiteral("t"),
-                null.file, null.file);
+  Runner runner(parse_script(QByteArray(script)).commands, options, QStringLiteral("t"), null.file,
+                null.file);
   runner.start_trace();
   runner.run();
   return runner.take_trace_lines();
@@ -40,8 +41,9 @@ TEST(Trace, EachTickIsOneLineWithTheCellsItChangedAndTheSameGameGivesTheSameTrac
   // The build, then three ticks; the paused world adds nothing.
   ASSERT_EQ(trace.size(), 4) << trace.join(u'\n').toStdString();
   EXPECT_TRUE(trace[0].startsWith(QStringLiteral("build level=1 hash=")));
-  EXPECT_TRUE(trace[0].contains(QStringLiteral(" lives=3 bombs=5 diamonds=25 yellow=5 olive=12 "
-                                               "player=420,90")));
+  EXPECT_TRUE(
+      trace[0].contains(QStringLiteral(" lives=3 bombs=5 diamonds=25 yellow=5 olive=12 "
+                                       "player=420,90")));
   // The player's step down from (14,3) shows as the two cells it changed.
   EXPECT_TRUE(trace[1].startsWith(QStringLiteral("tick 1 level=1 ")));
   EXPECT_TRUE(trace[1].contains(QStringLiteral(" 14,3=0 14,4=1")));
