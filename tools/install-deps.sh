@@ -7,7 +7,7 @@ packages="
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-multimedia-dev libgl-dev libxkbcommon-dev libturbojpeg0-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
   libxcb1-dev xvfb xauth xdotool fonts-dejavu-core
   dpkg-dev file lintian desktop-file-utils appstream
   python3

@@ -1,11 +1,22 @@
 #!/bin/sh
-# Builds everything and runs every test: the whole suite in a normal build
-# and again under the address and undefined-behaviour sanitizers, the window
-# test under a virtual X server of its own, and a short run of every fuzz
-# target.
+# Checks that every C++ file is laid out as .clang-format says, then builds
+# everything and runs every test: the whole suite in a normal build and again
+# under the address and undefined-behaviour sanitizers, the window test under
+# a virtual X server of its own, and a short run of every fuzz target.
 set -eu
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
+
+echo "== layout"
+unformatted=""
+for file in $(find src tests bench fuzz tools \( -name '*.cpp' -o -name '*.h' \) | sort); do
+  clang-format --dry-run --Werror "$file" >/dev/null 2>&1 || unformatted="$unformatted $file"
+done
+if [ -n "$unformatted" ]; then
+  echo "not laid out as .clang-format says:$unformatted" >&2
+  echo "fix with: clang-format -i$unformatted" >&2
+  exit 1
+fi
 
 jobs=$(nproc)
 for preset in default asan; do
