@@ -23,16 +23,6 @@ constexpr QSize screen_size{1024, 768};
 const QString xdotool = QStringLiteral(DELVARO_XDOTOOL);
 const QString title = QStringLiteral("Delvaro");
 
-// How many pixels of `area` pass `test`.
-int count(const QImage& shot, const QRect& area, const std::function<bool(QColor)>& test) {
-  int n = 0;
-  const QRect inside = area & shot.rect();
-  for (int y = inside.top(); y <= inside.bottom(); ++y)
-    for (int x = inside.left(); x <= inside.right(); ++x)
-      if (test(shot.pixelColor(x, y))) ++n;
-  return n;
-}
-
 bool near(QColor c, int r, int g, int b) {
   return std::abs(c.red() - r) < 60 && std::abs(c.green() - g) < 60 && std::abs(c.blue() - b) < 60;
 }

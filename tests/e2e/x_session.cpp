@@ -216,4 +216,13 @@ int XSession::windows_named(const QString& xdotool, const QString& title) const 
   return static_cast<int>(found->trimmed().isEmpty() ? 0 : found->trimmed().count('\n') + 1);
 }
 
+int count(const QImage& shot, const QRect& area, const std::function<bool(QColor)>& test) {
+  int n = 0;
+  const QRect inside = area & shot.rect();
+  for (int y = inside.top(); y <= inside.bottom(); ++y)
+    for (int x = inside.left(); x <= inside.right(); ++x)
+      if (test(shot.pixelColor(x, y))) ++n;
+  return n;
+}
+
 }  // namespace delvaro::e2e

@@ -4,12 +4,15 @@
 
 #include <sys/types.h>
 
+#include <QColor>
 #include <QImage>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QStringList>
 #include <chrono>
 #include <ctime>
+#include <functional>
 #include <optional>
 
 struct xcb_connection_t;
@@ -67,6 +70,9 @@ class XSession {
   QString display_;
   xcb_connection_t* connection_ = nullptr;
 };
+
+// How many pixels of `area` in a screenshot pass `test`.
+int count(const QImage& shot, const QRect& area, const std::function<bool(QColor)>& test);
 
 // Polls `done` every 50 ms until it holds or `timeout` has passed.
 template <typename Condition>

@@ -32,15 +32,6 @@ using namespace std::chrono_literals;
 const QString xdotool = QStringLiteral(DELVARO_XDOTOOL);
 const QString app_id = QStringLiteral(DELVARO_APP_ID);
 
-int count(const QImage& shot, const QRect& area, const std::function<bool(QColor)>& test) {
-  int n = 0;
-  const QRect inside = area & shot.rect();
-  for (int y = inside.top(); y <= inside.bottom(); ++y)
-    for (int x = inside.left(); x <= inside.right(); ++x)
-      if (test(shot.pixelColor(x, y))) ++n;
-  return n;
-}
-
 // The title picture's golden name in the upper third of the screen.
 bool shows_title(const QImage& shot) {
   return count(shot, QRect(0, 0, shot.width(), shot.height() / 3), [](QColor c) {
