@@ -177,9 +177,9 @@ void BM_Floor(benchmark::State& state) {
     for (int i = 0; i < tick.squares && !tick.places.empty(); ++i) {
       const Position at = tick.places[static_cast<std::size_t>(i) % tick.places.size()];
       sprite = (sprite + 5) % sprites;
-      uchar* out = board + at.y * board_stride + at.x * sizeof(QRgb);
-      const uchar* in =
-          sheet + (sprite / 4) * cell_size * sheet_stride + (sprite % 4) * cell_size * sizeof(QRgb);
+      uchar* out = board + at.y * board_stride + at.x * qsizetype{sizeof(QRgb)};
+      const uchar* in = sheet + (sprite / 4) * cell_size * sheet_stride +
+                        (sprite % 4) * cell_size * qsizetype{sizeof(QRgb)};
       for (int y = 0; y < cell_size; ++y, out += board_stride, in += sheet_stride)
         std::memcpy(out, in, row_bytes);
     }

@@ -8,15 +8,7 @@ cd "$(dirname "$0")/.."
 tools/install-deps.sh
 
 echo "== layout"
-unformatted=""
-for file in $(find src tests bench fuzz tools \( -name '*.cpp' -o -name '*.h' \) | sort); do
-  clang-format --dry-run --Werror "$file" >/dev/null 2>&1 || unformatted="$unformatted $file"
-done
-if [ -n "$unformatted" ]; then
-  echo "not laid out as .clang-format says:$unformatted" >&2
-  echo "fix with: clang-format -i$unformatted" >&2
-  exit 1
-fi
+tools/format.sh --check
 
 jobs=$(nproc)
 for preset in default asan; do

@@ -92,7 +92,8 @@ QStringList split_saved_game_lines(QByteArrayView bytes, int max_lines) {
   if (bytes.isEmpty()) return lines;
   const char* at = bytes.data();
   // The text ends at the first NUL byte, if there is one.
-  const char* const nul = static_cast<const char*>(std::memchr(at, '\0', bytes.size()));
+  const char* const nul =
+      static_cast<const char*>(std::memchr(at, '\0', static_cast<std::size_t>(bytes.size())));
   const char* const end = nul != nullptr ? nul : at + bytes.size();
   // Every line takes at least one byte with its line end, nearly always two.
   lines.reserve(std::min<qsizetype>(max_lines, (end - at) / 2 + 1));

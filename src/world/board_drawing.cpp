@@ -6,6 +6,10 @@
 namespace delvaro {
 namespace {
 
+// Bytes a pixel, signed like the strides and offsets it is multiplied with:
+// an unsigned sizeof would turn a whole offset unsigned.
+constexpr qsizetype pixel_bytes = sizeof(QRgb);
+
 // The part of a 30 x 30 square at (left, top) that lies inside the picture.
 QRect inside(const QImage& picture, int left, int top) {
   return QRect(left, top, cell_size, cell_size) & picture.rect();
@@ -27,7 +31,7 @@ void TForm1::drawitem() {
   // The picture is made writable once for the whole square, not once a row
   // (every non-const scanLine call checks whether it must detach).
   const qsizetype out_stride = board.bytesPerLine();
-  uchar* out = board.bits() + target.top() * out_stride + target.left() * sizeof(QRgb);
+  uchar* out = board.bits() + target.top() * out_stride + target.left() * pixel_bytes;
   // A plain copy, pixel for pixel.
   const QRect source(sprite_rect.Left + (target.left() - board_rect.Left),
                      sprite_rect.Top + (target.top() - board_rect.Top), target.width(),
@@ -35,7 +39,7 @@ void TForm1::drawitem() {
   if (sheet.rect().contains(source)) {
     const auto row_bytes = static_cast<std::size_t>(target.width()) * sizeof(QRgb);
     const qsizetype in_stride = sheet.bytesPerLine();
-    const uchar* in = sheet.constBits() + source.top() * in_stride + source.left() * sizeof(QRgb);
+    const uchar* in = sheet.constBits() + source.top() * in_stride + source.left() * pixel_bytes;
     const int height = target.height();
     if (row_bytes == cell_size * sizeof(QRgb)) {
       // A whole square: a copy of a length known here is no library call
@@ -75,7 +79,7 @@ void TForm1::clear_cell(int x, int y) {
   const int left = target.left();
   const int width = target.width();
   const int height = target.height();
-  uchar* line = board.bits() + target.top() * stride + left * sizeof(QRgb);
+  uchar* line = board.bits() + target.top() * stride + left * pixel_bytes;
   for (int row = 0; row < height; ++row, line += stride) {
     auto* out = reinterpret_cast<QRgb*>(line);
     for (int column = 0; column < width; ++column) out[column] = 0xff000000;

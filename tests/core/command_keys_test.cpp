@@ -20,7 +20,7 @@ using testing::TestGame;
 // Stands in for the save and load dialog: records what the key handler
 // asked of it and the timer as it found it.
 struct DialogSpy : SavedGames {
-  explicit DialogSpy(TForm1& form) : form(form) { form.Form2 = this; }
+  explicit DialogSpy(TForm1& game) : form(game) { form.Form2 = this; }
   ~DialogSpy() override { form.Form2 = nullptr; }
   void loading_level() override { calls.push_back("loading_level"); }
   void open_for_save() override { record("open_for_save"); }

@@ -277,8 +277,8 @@ TEST(LevelTable, HoldsEachBuiltInLevelOnceInOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, BuiltInLevel, testing::ValuesIn(level_table().rows),
-                         [](const testing::TestParamInfo<LevelRow>& info) {
-                           return "Level" + std::to_string(info.param.level);
+                         [](const testing::TestParamInfo<LevelRow>& param_info) {
+                           return "Level" + std::to_string(param_info.param.level);
                          });
 
 }  // namespace
