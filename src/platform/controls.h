@@ -106,6 +106,12 @@ class Timer {
     if (on) ++starts_;
     if (on_change) on_change(on);
   }
+  // Switches the timer on with a fresh interval, whether it was on or off:
+  // the next tick comes a whole interval from now.
+  void restart() {
+    set_enabled(false);
+    set_enabled(true);
+  }
   int interval_ms() const { return interval_ms_; }
   // How many times the timer has been switched on: a changed count means the
   // interval has been restarted.

@@ -4,11 +4,11 @@
 
 namespace delvaro {
 
-HeadlessHost::HeadlessHost(QSize screen, QString program_folder) : screen_(screen) {
-  set_program_folder(program_folder.isEmpty() ? QDir::currentPath() : program_folder);
+HeadlessHost::HeadlessHost(QSize screen, QString game_folder) : screen_(screen) {
+  set_game_folder(game_folder.isEmpty() ? QDir::currentPath() : game_folder);
 }
 
-void HeadlessHost::set_program_folder(const QString& folder) {
+void HeadlessHost::set_game_folder(const QString& folder) {
   folder_ = QDir::cleanPath(folder);
   if (!folder_.endsWith('/')) folder_ += '/';
 }

@@ -22,7 +22,7 @@ class HeadlessHost : public Host {
     bool answer;  // for questions
   };
 
-  explicit HeadlessHost(QSize screen = {1024, 768}, QString program_folder = QString());
+  explicit HeadlessHost(QSize screen = {1024, 768}, QString game_folder = QString());
 
   void show_message(const QString& text, bool russian) override;
   bool ask(const QString& text, bool russian) override;
@@ -31,7 +31,7 @@ class HeadlessHost : public Host {
   void set_cursor_visible(bool visible) override { cursor_visible = visible; }
   void terminate() override { terminated = true; }
   QSize screen_size() const override { return screen_; }
-  QString program_folder() const override { return folder_; }
+  QString game_folder() const override { return folder_; }
   int text_width(const QString& text, int pixel_height) const override;
   void play_sound(Sound sound) override {
     sounds.push_back(sound);
@@ -39,10 +39,9 @@ class HeadlessHost : public Host {
   }
 
   void set_screen_size(QSize size) { screen_ = size; }
-  void set_program_folder(const QString& folder);
+  void set_game_folder(const QString& folder);
 
   void queue_answer(bool yes) { answers_.push_back(yes); }
-  std::size_t pending_answers() const { return answers_.size(); }
 
   // Every box shown so far, oldest first.
   std::vector<Box> boxes;

@@ -1,9 +1,9 @@
 #pragma once
 // Everything the game needs from the machine it runs on, in one small
 // interface: message boxes, a modal dialog, repainting a control at once,
-// the screen, the cursor, the program's own folder and ending the program. The Qt front end
-// implements it with real windows; the tests and the headless runner with a
-// script.
+// the screen, the cursor, the game's own folder and ending the program.
+// The Qt front end implements it with real windows; the tests and the
+// headless runner with a script.
 
 #include <QSize>
 #include <QString>
@@ -33,8 +33,12 @@ class Host {
   virtual void terminate() = 0;
 
   virtual QSize screen_size() const = 0;
-  // The folder that holds the program, ending with a path separator.
-  virtual QString program_folder() const = 0;
+  // The game's own folder, where it looks for the player's level pictures
+  // (levelN.bmp) and keeps the save folder; it ends with a path separator.
+  // A copy run from its build folder or unpacked into a folder of its own
+  // uses the folder that holds its executable; an installed copy, which
+  // cannot write there, uses the player's data folder.
+  virtual QString game_folder() const = 0;
   // Width in pixels of a bold line of text with the given character height.
   virtual int text_width(const QString& text, int pixel_height) const = 0;
   // Start a sound effect and return at once; the game never waits for one.

@@ -1,9 +1,11 @@
 #pragma once
 // How much memory reading one picture may take, set once where a program
 // starts (the game, the headless runner, the level viewer, the fuzz
-// targets) and never changed afterwards. Every picture the game reads is
-// small: the sprite sheet, the title strips and 60 x 40 level pictures,
-// whose headers are checked before they are decoded.
+// targets) and never changed afterwards. Every picture that goes through
+// Qt's image readers is small: the sprite sheet and the 60 x 40 level
+// pictures, whose headers are checked before they are decoded. (The title
+// picture is decoded by libjpeg-turbo, which this limit does not reach; its
+// size is checked against the one title there is before it is decoded.)
 
 #include <QImageReader>
 

@@ -1,6 +1,6 @@
 #pragma once
 // The files a player may put something else in place of: level pictures
-// beside the program and saved games in the save folder. Only regular files
+// in the game's own folder and saved games in its save folder. Only regular files
 // are read, and opening one never waits (a pipe with no writer, a device);
 // writing never goes through a symbolic link.
 

@@ -261,7 +261,6 @@ void GameView::closeEvent(QCloseEvent* event) {
 
 void GameView::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  form_.window_visible = true;
   // The keys go to the game from the start, with or without a window
   // manager to hand over the focus.
   activateWindow();

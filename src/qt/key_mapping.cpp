@@ -19,26 +19,17 @@ std::optional<int> virtual_key(int qt_key) {
       return key_right;
     case Qt::Key_Down:
       return key_down;
-    case Qt::Key_Backspace:
-      return 8;
-    case Qt::Key_Tab:
-      return 9;
-    case Qt::Key_Shift:
-      return 16;
-    case Qt::Key_Control:
-      return 17;
-    case Qt::Key_Alt:
-      return 18;
-    case Qt::Key_Space:
-      return 32;
+    case Qt::Key_F1:
+      return key_f1;
+    case Qt::Key_F2:
+      return key_f2;
+    case Qt::Key_F3:
+      return key_f3;
+    case Qt::Key_F4:
+      return key_f4;
     default:
-      break;
+      return std::nullopt;
   }
-  // F1 ... F12 are 112 ... 123; letters and digits are their capital ASCII.
-  if (qt_key >= Qt::Key_F1 && qt_key <= Qt::Key_F12) return key_f1 + (qt_key - Qt::Key_F1);
-  if (qt_key >= Qt::Key_A && qt_key <= Qt::Key_Z) return 'A' + (qt_key - Qt::Key_A);
-  if (qt_key >= Qt::Key_0 && qt_key <= Qt::Key_9) return '0' + (qt_key - Qt::Key_0);
-  return std::nullopt;
 }
 
 ShiftState shift_state(Qt::KeyboardModifiers modifiers) {

@@ -8,8 +8,9 @@
 
 namespace delvaro {
 
-// The virtual key code of a Qt key, or nothing for a key the game has no
-// code for. Return and the keypad's Enter are both Enter.
+// The virtual key code of a Qt key the game handles, or nothing for any
+// other key, which the game never sees. Return and the keypad's Enter are
+// both Enter.
 std::optional<int> virtual_key(int qt_key);
 
 ShiftState shift_state(Qt::KeyboardModifiers modifiers);

@@ -8,8 +8,8 @@
 #include <QScreen>
 
 #include "qt/dialog_view.h"
+#include "qt/game_folder.h"
 #include "qt/game_view.h"
-#include "qt/program_folder.h"
 #include "qt/sound_player.h"
 #include "saves/save_dialog.h"
 #include "world/texts.h"
@@ -142,8 +142,8 @@ QSize QtHost::screen_size() const {
   return screen ? screen->geometry().size() : QSize(1024, 768);
 }
 
-QString QtHost::program_folder() const {
-  return program_folder_for(QCoreApplication::applicationDirPath());
+QString QtHost::game_folder() const {
+  return game_folder_for(QCoreApplication::applicationDirPath());
 }
 
 int QtHost::text_width(const QString& text, int pixel_height) const {

@@ -1,6 +1,6 @@
 #pragma once
 // The host on real Qt windows: message boxes, the save and load dialog, the
-// cursor, the screen and the program's folder.
+// cursor, the screen and the game's own folder.
 
 #include <QFont>
 #include <QMessageBox>
@@ -37,7 +37,7 @@ class QtHost : public Host {
   void set_cursor_visible(bool visible) override;
   void terminate() override;
   QSize screen_size() const override;
-  QString program_folder() const override;
+  QString game_folder() const override;
   int text_width(const QString& text, int pixel_height) const override;
   void play_sound(Sound sound) override;
 

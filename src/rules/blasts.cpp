@@ -1,7 +1,8 @@
 // Blasts: a bomb or bomb box wipes out the 3 x 3 block around it, sparing
 // only walls. Blasts are queued rather than carried out on the spot, and a
 // blast that reaches another bomb queues that one for the next tick, so a
-// chain reaction spreads one blast per tick.
+// chain reaction spreads one ring per tick: every blast queued for a tick
+// goes off in it, and the bombs they reach go off in the next.
 
 #include <array>
 

@@ -76,7 +76,6 @@ Flow TForm1::arrow_key(int key, ShiftState shift) {
     cue(Sound::push);
     aim(c == stone ? sprite::stone : sprite::bomb);
     target(b);
-    Timer1.set_enabled(false);
     const int slot = table.find(n);
     if (slot != SlotTable::none) {
       table.pos[slot].x = b.x;
@@ -84,8 +83,9 @@ Flow TForm1::arrow_key(int key, ShiftState shift) {
       drawitem();
     }
     // Without a slot the cell held an object the tables did not know; it
-    // is gone from the board now and grid and tables agree again.
-    Timer1.set_enabled(true);
+    // is gone from the board now and grid and tables agree again. A push
+    // gives the world a whole interval before its next tick.
+    Timer1.restart();
     set_cell_at(n, player);
     draw(d.facing, n);
     clear_cell(start.x, start.y);
@@ -106,7 +106,6 @@ Flow TForm1::arrow_key(int key, ShiftState shift) {
     change_counter(Label14, -1);
     aim(sprite::bomb);
     target(n);
-    Timer1.set_enabled(false);
     // A full table takes the bomb from the hand all the same, but places
     // nothing.
     if (bomb_table.add(n, 0) != SlotTable::none) {
@@ -114,7 +113,8 @@ Flow TForm1::arrow_key(int key, ShiftState shift) {
       set_cell_at(n, bomb);
       drawitem();
     }
-    Timer1.set_enabled(true);
+    // Laying a bomb gives the world a whole interval before its next tick.
+    Timer1.restart();
     aim(d.facing);
     drawturn();
     return Flow::go_on;

@@ -18,7 +18,7 @@ void TForm1::Timer1Timer() {
   if (yellow_pass(*this) == Flow::level_ended) return;
   if (olive_pass(*this) == Flow::level_ended) return;
   // Blasts chained during this tick wait in the other queue; it becomes the
-  // current one now, so a chain reaction spreads one blast per tick.
+  // current one now, so a chain reaction spreads one ring per tick.
   blast_phase ^= 1;
 }
 

@@ -47,7 +47,7 @@ TForm2::~TForm2() {
 }
 
 QString TForm2::save_folder() const {
-  return Form1.host.program_folder() + QStringLiteral("save");
+  return Form1.host.game_folder() + QStringLiteral("save");
 }
 
 // ---- Opening ---------------------------------------------------------------
@@ -63,7 +63,7 @@ void TForm2::open_for_save() {
   Button1.caption = text(Text::save_button, russian);
   Button2.caption = text(Text::cancel_button, russian);
   // A folder that cannot be made is reported when the dialog shows.
-  QDir(Form1.host.program_folder()).mkdir(QStringLiteral("save"));
+  QDir(Form1.host.game_folder()).mkdir(QStringLiteral("save"));
   show_modally();
 }
 
@@ -125,7 +125,7 @@ void TForm2::FormShow() {
     }
   } else {
     const bool russian = Form1.russian == 1;
-    Form1.host.show_message(text(Text::directory_head, russian) + Form1.host.program_folder() +
+    Form1.host.show_message(text(Text::directory_head, russian) + Form1.host.game_folder() +
                                 text(Text::directory_tail, russian),
                             russian);
     FileListBox1.items.clear();

@@ -58,7 +58,7 @@ class TForm2 : public SavedGames, public ModalDialog {
   QString last_saved_game;
 
   bool save_mode() const { return Edit1.visible; }
-  // The folder `save` beside the program, without a trailing separator.
+  // The folder `save` in the game's own folder, without a trailing separator.
   QString save_folder() const;
 
   // ---- Events ---------------------------------------------------------------

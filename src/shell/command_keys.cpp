@@ -36,7 +36,7 @@ void TForm1::FormKeyDown(int key, ShiftState shift) {
     if (!host.ask(text(Text::new_game_question, russian), russian)) {
       Timer1.set_enabled(was_on);
     } else {
-      // A first external level beside the program offers the player's own
+      // A first external level in the game's own folder offers the player's own
       // level set instead of the built-in one.
       if (QFileInfo(external_level_path(1)).isFile())
         external_levels = host.ask(text(Text::external_levels_question, russian), russian) ? 1 : 0;

@@ -36,10 +36,10 @@ QString usage_text() {
       "  SCRIPT        a file of commands, or - for standard input\n");
 }
 
-ParsedCommandLine parse_command_line(const QStringList& arguments, const QString& program_folder) {
+ParsedCommandLine parse_command_line(const QStringList& arguments, const QString& game_folder) {
   ParsedCommandLine parsed;
   Options& options = parsed.options;
-  options.home = program_folder;
+  options.home = game_folder;
   bool have_script = false;
 
   for (qsizetype i = 0; i < arguments.size(); ++i) {

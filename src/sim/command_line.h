@@ -28,9 +28,9 @@ struct ParsedCommandLine {
   QString error;  // empty when the command line was accepted
 };
 
-// `arguments` without the program name; `program_folder` is the default
+// `arguments` without the program name; `game_folder` is the default
 // for --home.
-ParsedCommandLine parse_command_line(const QStringList& arguments, const QString& program_folder);
+ParsedCommandLine parse_command_line(const QStringList& arguments, const QString& game_folder);
 
 QString usage_text();
 

@@ -118,14 +118,12 @@ void TForm1::move_screen() {
            position / (7 * cell_size) <= last_line;
   };
   if (on_line(player_x, 8)) {
-    Timer1.set_enabled(false);
     Image1.left = board_left_for(player_x, window_width);
-    Timer1.set_enabled(true);
+    Timer1.restart();
   }
   if (on_line(player_y, 5)) {
-    Timer1.set_enabled(false);
     Image1.top = board_top_for(player_y, window_height);
-    Timer1.set_enabled(true);
+    Timer1.restart();
   }
 }
 

@@ -9,11 +9,6 @@ Cell decode_colour(QRgb colour) {
   return empty;
 }
 
-std::optional<QRgb> colour_of(int code) {
-  if (code < 0 || code >= cell_kinds) return std::nullopt;
-  return cell_colours[code];
-}
-
 QPoint sprite::at_level_start(Cell cell) {
   switch (cell) {
     case delvaro::empty:

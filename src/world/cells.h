@@ -6,7 +6,6 @@
 #include <QRgb>
 #include <array>
 #include <cstdint>
-#include <optional>
 
 namespace delvaro {
 
@@ -52,8 +51,6 @@ inline constexpr std::array<QRgb, cell_kinds> cell_colours = {
 
 // The cell a colour encodes; every colour outside the table is empty ground.
 Cell decode_colour(QRgb colour);
-// The colour of a cell code, or nothing for a code outside 0 ... 11.
-std::optional<QRgb> colour_of(int code);
 
 // Sprites are named by the top-left pixel of their 30 x 30 square in the
 // sprite sheet (120 x 180, four columns, six rows).

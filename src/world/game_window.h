@@ -103,7 +103,6 @@ class TForm1 {
   // The game window covers the whole screen.
   int window_width = 0;
   int window_height = 0;
-  bool window_visible = false;
 
   // ---- Fields, in declaration order ---------------------------------------
   std::int32_t player_x = 0;
@@ -162,7 +161,7 @@ class TForm1 {
   void startlevel();
 
   // ---- Level pictures (world/level_pictures.cpp) ---------------------------
-  // The external level file of a level number, in the program's folder.
+  // The external level file of a level number, in the game's own folder.
   QString external_level_path(int number) const;
 
   // ---- Progress display (world/level_start.cpp) ----------------------------

@@ -136,7 +136,7 @@ LevelFile read_level_file(const QString& path) {
 }
 
 QString TForm1::external_level_path(int number) const {
-  return host.program_folder() + QStringLiteral("level") + QString::number(number) +
+  return host.game_folder() + QStringLiteral("level") + QString::number(number) +
          QStringLiteral(".bmp");
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// Reading a level picture from a file a player put beside the program.
+// Reading a level picture from a file a player put in the game's own folder.
 
 #include <QByteArray>
 #include <QImage>

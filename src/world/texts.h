@@ -33,7 +33,7 @@ enum class Text {
   loading_caption,
   load_button,
   cancel_button,
-  directory_head,  // + program folder + directory_tail
+  directory_head,  // + the game's own folder + directory_tail
   directory_tail,
   cannot_save,
   saved_game_damaged,

@@ -356,7 +356,7 @@ TEST(CommandKeys, F1ReplacesTheStartPromptAndWorksOnTheTitleScreen) {
 // it was shown and then leaves by Cancel.
 struct ShownDialog {
   explicit ShownDialog(TestGame& game) : dialog(*game.form) {
-    game.host->set_program_folder(folder.path());
+    game.host->set_game_folder(folder.path());
     game.host->on_dialog = [this, &game](TForm2& shown) {
       ++shows;
       save_mode = shown.Edit1.visible;

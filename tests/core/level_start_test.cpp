@@ -125,7 +125,7 @@ QByteArray os2_bmp_of(const QImage& source, int width, int height) {
 // A game whose external level 1 is the given file content.
 struct ExternalLevel : TestGame {
   QTemporaryDir folder;
-  ExternalLevel() : TestGame({1024, 768}, QString()) { host->set_program_folder(folder.path()); }
+  ExternalLevel() : TestGame({1024, 768}, QString()) { host->set_game_folder(folder.path()); }
   void put(int number, const QByteArray& bytes) {
     QFile file(form->external_level_path(number));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));

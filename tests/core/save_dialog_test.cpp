@@ -340,7 +340,7 @@ TEST(SaveDialog, AnEmptyOrMissingSaveFolderLeavesOnlyCancel) {
       d.Button2Click();
     };
     missing.form->FormKeyDown(key_f4, {});
-    const QString folder = missing.host->program_folder();
+    const QString folder = missing.host->game_folder();
     ASSERT_TRUE(folder.endsWith('/'));
     EXPECT_EQ(missing.box_texts(),
               QStringList{russian ? "Директория " + folder + "save не существует"

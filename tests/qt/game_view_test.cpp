@@ -86,10 +86,11 @@ TEST(KeyMapping, QtKeysBecomeTheGamesKeyCodes) {
   for (const Case& c : {Case{Qt::Key_Left, 37}, Case{Qt::Key_Up, 38}, Case{Qt::Key_Right, 39},
                         Case{Qt::Key_Down, 40}, Case{Qt::Key_Return, 13}, Case{Qt::Key_Enter, 13},
                         Case{Qt::Key_Escape, 27}, Case{Qt::Key_Pause, 19}, Case{Qt::Key_F1, 112},
-                        Case{Qt::Key_F2, 113}, Case{Qt::Key_F3, 114}, Case{Qt::Key_F4, 115},
-                        Case{Qt::Key_A, 65}, Case{Qt::Key_7, 55}})
+                        Case{Qt::Key_F2, 113}, Case{Qt::Key_F3, 114}, Case{Qt::Key_F4, 115}})
     EXPECT_EQ(virtual_key(c.qt_key), c.code) << c.qt_key;
-  EXPECT_EQ(virtual_key(Qt::Key_VolumeUp), std::nullopt);
+  // Keys the game does not handle never reach it.
+  for (const int unhandled : {Qt::Key_A, Qt::Key_7, Qt::Key_Space, Qt::Key_F5, Qt::Key_VolumeUp})
+    EXPECT_EQ(virtual_key(unhandled), std::nullopt) << unhandled;
 
   const ShiftState all = shift_state(Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
   EXPECT_TRUE(all.shift && all.ctrl && all.alt);
@@ -508,7 +509,7 @@ TEST(QtHost, CursorIsHiddenForTheGameAndShownForTheDialog) {
 
 TEST(QtHost, ProgramFolderIsTheExecutablesFolder) {
   QtHost host;
-  EXPECT_EQ(host.program_folder(), QCoreApplication::applicationDirPath() + "/");
+  EXPECT_EQ(host.game_folder(), QCoreApplication::applicationDirPath() + "/");
 }
 
 }  // namespace

@@ -23,6 +23,6 @@ bool is_installed_copy(const QString& executable_folder);
 // The game's folder for an executable in `executable_folder`, ending with a
 // path separator. For an installed copy the data folder is made when it is
 // missing, so that the save folder can be made inside it on first use.
-QString program_folder_for(const QString& executable_folder);
+QString game_folder_for(const QString& executable_folder);
 
 }  // namespace delvaro

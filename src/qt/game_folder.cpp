@@ -1,4 +1,4 @@
-#include "qt/program_folder.h"
+#include "qt/game_folder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -21,7 +21,7 @@ bool is_installed_copy(const QString& executable_folder) {
   return QFileInfo(marker).isFile();
 }
 
-QString program_folder_for(const QString& executable_folder) {
+QString game_folder_for(const QString& executable_folder) {
   if (!is_installed_copy(executable_folder)) return with_separator(executable_folder);
   const QString data_home = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
   // Without a home there is no data folder; the folder beside the program

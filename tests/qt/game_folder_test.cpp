@@ -1,7 +1,7 @@
 // Where the game keeps level pictures and saved games: beside itself for a
 // copy in a folder of its own, in the player's data folder once installed.
 
-#include "qt/program_folder.h"
+#include "qt/game_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ constexpr char app_id[] = DELVARO_APP_ID;
 
 // Lays out files (paths relative to the scratch folder) and points
 // XDG_DATA_HOME into it for the time of the test.
-class ProgramFolder : public ::testing::Test {
+class GameFolder : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(scratch.isValid());
@@ -45,7 +45,7 @@ class ProgramFolder : public ::testing::Test {
   bool had_data_home = false;
 };
 
-TEST_F(ProgramFolder, ACopyInAFolderOfItsOwnKeepsItsFilesBesideItself) {
+TEST_F(GameFolder, ACopyInAFolderOfItsOwnKeepsItsFilesBesideItself) {
   // A build folder, and folders that only look a little like a prefix.
   put("build/bin/delvaro");
   put("own/delvaro");
@@ -55,12 +55,12 @@ TEST_F(ProgramFolder, ACopyInAFolderOfItsOwnKeepsItsFilesBesideItself) {
   for (const char* folder : {"build/bin", "own", "odd/bin"}) {
     SCOPED_TRACE(folder);
     EXPECT_FALSE(is_installed_copy(path(folder)));
-    EXPECT_EQ(program_folder_for(path(folder)), path(folder) + "/");
+    EXPECT_EQ(game_folder_for(path(folder)), path(folder) + "/");
   }
   EXPECT_FALSE(QFileInfo::exists(path("player"))) << "a copy of its own wrote to the data folder";
 }
 
-TEST_F(ProgramFolder, AnInstalledCopyKeepsItsFilesInThePlayersDataFolder) {
+TEST_F(GameFolder, AnInstalledCopyKeepsItsFilesInThePlayersDataFolder) {
   // The layout of `cmake --install` and that of the Debian package.
   put("prefix/bin/delvaro");
   put("prefix/share/metainfo/" + QString(app_id) + ".metainfo.xml");
@@ -70,7 +70,7 @@ TEST_F(ProgramFolder, AnInstalledCopyKeepsItsFilesInThePlayersDataFolder) {
     SCOPED_TRACE(folder);
     QDir(path("player")).removeRecursively();
     EXPECT_TRUE(is_installed_copy(path(folder)));
-    EXPECT_EQ(program_folder_for(path(folder)), data_folder());
+    EXPECT_EQ(game_folder_for(path(folder)), data_folder());
     // Made, so that the save folder can be made inside it.
     EXPECT_TRUE(QFileInfo(data_folder()).isDir());
   }
