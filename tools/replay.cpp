@@ -5,15 +5,28 @@
 //       the whole game from the title screen, every built-in level played by
 //       DIR/levelN.solution.txt and checked against DIR/levelN.trace; with
 //       --rewrite-traces the traces are written anew instead
-//   delvaro-replay --picture LEVEL.bmp SOLUTION
+//   delvaro-replay [--levels DIR] --timing [N]
+//       the whole game as above, then the timing check and the measures of
+//       every level, or of level N alone
+//   delvaro-replay [--levels DIR] --timing [N] --limits LIST
+//       and holds the levels to their limits, LIST naming those that do not
+//       meet them yet
+//   delvaro-replay --picture LEVEL.bmp SOLUTION [--timing]
 //       one level picture of your own, played by a solution script
 
 #include "sim/replay.h"
 
+#include <QDir>
 #include <QStringList>
 #include <cstdio>
+#include <map>
+#include <optional>
+#include <thread>
 
 #include "platform/image_limits.h"
+#include "sim/level_limits.h"
+#include "sim/level_play.h"
+#include "sim/timing.h"
 
 namespace {
 
@@ -29,7 +42,10 @@ const char* const usage =
     "                    (default: the source tree's assets/levels)\n"
     "  --upto N          play levels 1 to N only (default: all 20)\n"
     "  --rewrite-traces  write every level's trace anew from its solution\n"
-    "  --picture         play one level picture of your own with a solution script\n";
+    "  --picture         play one level picture of your own with a solution script\n"
+    "  --timing [N]      then move every wait of the solutions (of level N only)\n"
+    "                    by up to three ticks each way and print the single-tick\n"
+    "                    windows, the slack and the level's measures\n";
 
 int usage_error(const QString& message) {
   print(stderr, QStringLiteral("delvaro-replay: %1\n").arg(message));
@@ -47,6 +63,9 @@ int main(int argc, char** argv) {
   delvaro::sim::ReplayOptions options;
   options.levels_folder = QStringLiteral(DELVARO_LEVELS_DIR);
   QString picture, solution;
+  bool timing = false;
+  std::optional<int> only;
+  QString limits;
   for (qsizetype i = 0; i < arguments.size(); ++i) {
     const QString& a = arguments[i];
     if (a == QStringLiteral("--help") || a == QStringLiteral("-h")) {
@@ -62,6 +81,16 @@ int main(int argc, char** argv) {
         return usage_error(QStringLiteral("--upto needs a level from 1 to 20"));
     } else if (a == QStringLiteral("--levels") && i + 1 < arguments.size()) {
       options.levels_folder = arguments[++i];
+    } else if (a == QStringLiteral("--timing")) {
+      timing = true;
+      bool number = false;
+      if (i + 1 < arguments.size() && (arguments[i + 1].toInt(&number), number)) {
+        only = arguments[++i].toInt();
+        if (*only < 1 || *only > 20)
+          return usage_error(QStringLiteral("--timing needs a level from 1 to 20"));
+      }
+    } else if (a == QStringLiteral("--limits") && i + 1 < arguments.size()) {
+      limits = arguments[++i];
     } else if (a == QStringLiteral("--picture") && i + 2 < arguments.size()) {
       picture = arguments[++i];
       solution = arguments[++i];
@@ -71,6 +100,12 @@ int main(int argc, char** argv) {
   }
   if (!picture.isEmpty() && options.rewrite_traces)
     return usage_error(QStringLiteral("--picture plays no trace"));
+  if (!picture.isEmpty() && only)
+    return usage_error(QStringLiteral("--picture plays one level: --timing takes no number there"));
+  if (!limits.isEmpty() && (!timing || !picture.isEmpty()))
+    return usage_error(QStringLiteral("--limits holds the built-in levels to them with --timing"));
+  // The levels before the one checked must be played to come into it.
+  if (only) options.level_count = *only;
 
   const delvaro::sim::ReplayResult result = picture.isEmpty()
                                                 ? delvaro::sim::replay_whole_game(options)
@@ -84,6 +119,57 @@ int main(int argc, char** argv) {
   if (!result.passed) {
     print(stderr, QStringLiteral("delvaro-replay: %1\n").arg(result.failure));
     return 1;
+  }
+  if (timing) {
+    std::vector<delvaro::sim::LevelToTime> levels;
+    if (picture.isEmpty()) {
+      levels = delvaro::sim::built_in_levels(options, result, only);
+    } else {
+      levels.push_back({});
+      levels[0].name = solution;
+      levels[0].last_level = true;
+      levels[0].level = 1;
+      levels[0].solution = delvaro::sim::read_file(solution).value_or(QByteArray());
+    }
+    const int workers = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const std::vector<delvaro::sim::LevelTiming> timings =
+        delvaro::sim::time_levels(levels, picture, workers);
+    bool failed = false;
+    for (const delvaro::sim::LevelTiming& level : timings) {
+      if (!level.failure.isEmpty()) {
+        print(stderr,
+              QStringLiteral("delvaro-replay: level %1: %2\n").arg(level.level).arg(level.failure));
+        failed = true;
+        continue;
+      }
+      print(stdout, delvaro::sim::timing_report(level));
+    }
+    if (failed) return 1;
+    if (!limits.isEmpty()) {
+      const std::optional<QByteArray> list = delvaro::sim::read_file(limits);
+      if (!list) {
+        print(stderr, QStringLiteral("delvaro-replay: cannot read %1\n").arg(limits));
+        return 1;
+      }
+      const delvaro::sim::PendingList pending = delvaro::sim::parse_pending_list(*list);
+      if (!pending.error.isEmpty()) {
+        print(stderr, QStringLiteral("delvaro-replay: %1:%2\n").arg(limits, pending.error));
+        return 1;
+      }
+      std::map<int, delvaro::sim::LevelHeader> headers;
+      for (const delvaro::sim::LevelTiming& level : timings)
+        headers[level.level] = delvaro::sim::parse_level_header(
+            delvaro::sim::read_file(QDir(options.levels_folder)
+                                        .filePath(QStringLiteral("level%1.txt").arg(level.level)))
+                .value_or(QByteArray()));
+      const QStringList wrong = delvaro::sim::check_limits(timings, headers, pending);
+      for (const QString& line : wrong)
+        print(stderr, QStringLiteral("delvaro-replay: %1\n").arg(line));
+      if (!wrong.isEmpty()) return 1;
+      print(stdout,
+            QStringLiteral("the levels keep their limits (%1 lists those still short of them)\n")
+                .arg(limits));
+    }
   }
   if (picture.isEmpty())
     print(stdout,

@@ -2,33 +2,18 @@
 
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QTemporaryDir>
-#include <memory>
 #include <optional>
 
 #include "sim/command_line.h"
+#include "sim/level_play.h"
 #include "sim/program.h"
 #include "sim/runner.h"
 #include "sim/script.h"
 #include "world/game_window.h"
-#include "world/texts.h"
 
 namespace delvaro::sim {
 namespace {
-
-// Level 20 ends the game with the all-levels box instead of a congratulation.
-constexpr int last_built_in_level = 20;
-
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
-std::optional<QByteArray> read_file(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-  return file.readAll();
-}
 
 QStringList read_lines(const QString& path) {
   const std::optional<QByteArray> bytes = read_file(path);
@@ -36,41 +21,13 @@ QStringList read_lines(const QString& path) {
   return QString::fromUtf8(*bytes).split(u'\n', Qt::SkipEmptyParts);
 }
 
-// How many lives a solution says it loses on purpose.
-int declared_lives_lost(const QByteArray& solution) {
-  static const QRegularExpression note(QStringLiteral("^#\\s*lives lost:\\s*([0-9]+)\\s*$"),
-                                       QRegularExpression::MultilineOption);
-  const QRegularExpressionMatch m = note.match(QString::fromUtf8(solution));
-  return m.hasMatch() ? m.captured(1).toInt() : 0;
-}
-
-bool is_completion_box(const HeadlessHost::Box& box, int level, bool last_level) {
-  if (box.kind != HeadlessHost::Box::information) return false;
-  if (last_level) return box.text == text(Text::all_levels_passed, box.russian);
-  return box.text == text(Text::congratulations_head, box.russian) +
-                         text(Text::level_prefix, box.russian) + QString::number(level) +
-                         text(Text::congratulations_tail, box.russian);
-}
-
-QString boxes_since(const SimHost& host, std::size_t first) {
-  QStringList lines;
-  for (std::size_t i = first; i < host.boxes.size(); ++i) lines << event_line(host.boxes[i]);
-  return lines.isEmpty() ? QStringLiteral("(no box)") : lines.join(QStringLiteral("; "));
-}
-
-// One game played command by command, with a trace.
+// One game played solution by solution, with a trace.
 class Game {
  public:
-  explicit Game(const QString& home) : null_(std::fopen("/dev/null", "w")) {
-    Options options;
-    options.home = home;
-    runner_ = std::make_unique<Runner>(std::vector<Command>{}, options, QStringLiteral("replay"),
-                                       null_.get(), stderr);
-    runner_->start_trace();
-  }
+  explicit Game(const QString& home) : game_(home, true) {}
 
-  const TForm1& form() const { return runner_->form(); }
-  const SimHost& host() const { return runner_->host(); }
+  const TForm1& form() const { return game_.form(); }
+  const SimHost& host() const { return game_.host(); }
 
   // Plays one solution file of a level that has just been built. On
   // failure, says why (the caller names the level).
@@ -86,12 +43,14 @@ class Game {
     const int allowed_losses = declared_lives_lost(bytes);
     const std::size_t boxes_before = host().boxes.size();
     par.level = level;
+    par.lives_at_start = TForm1::counter(form().Label4);
+    par.bombs_at_start = TForm1::counter(form().Label14);
     for (std::size_t i = 0; i < script.commands.size(); ++i) {
       const Command command = script.commands[i];
       const int lives = TForm1::counter(form().Label4);
       const int bombs = TForm1::counter(form().Label14);
       const std::size_t boxes = host().boxes.size();
-      if (const int status = runner_->run({command}, name); status != 0)
+      if (const int status = game_.run(command, name); status != 0)
         return QStringLiteral("%1:%2: the runner stopped (status %3)")
             .arg(name)
             .arg(command.line)
@@ -101,9 +60,7 @@ class Game {
       if (command.kind == Command::key && command.shift.ctrl &&
           TForm1::counter(form().Label14) == bombs - 1)
         ++par.bombs_laid;
-      bool completed = false;
-      for (std::size_t b = boxes; b < host().boxes.size(); ++b)
-        completed = completed || is_completion_box(host().boxes[b], level, last_level);
+      const bool completed = game_.completed_since(boxes, level, last_level);
       const bool last = i + 1 == script.commands.size();
       if (completed && !last)
         return QStringLiteral(
@@ -113,7 +70,7 @@ class Game {
             .arg(name);
       if (last && !completed)
         return QStringLiteral("not completed by the end of %1 (%2); boxes: %3")
-            .arg(name, Runner::state_line(form()), boxes_since(host(), boxes_before));
+            .arg(name, Runner::state_line(form()), game_.boxes_since(boxes_before));
     }
     if (par.lives_lost > allowed_losses)
       return QStringLiteral("%1 lost %2 lives where it declares %3 (\"# lives lost: N\")")
@@ -123,14 +80,11 @@ class Game {
     return std::nullopt;
   }
 
-  QStringList take_trace() { return runner_->take_trace_lines(); }
-  int run_text(const char* script) {
-    return runner_->run(parse_script(QByteArray(script)).commands, QStringLiteral("start"));
-  }
+  QStringList take_trace() { return game_.take_trace(); }
+  int run_text(const char* script) { return game_.run_text(script); }
 
  private:
-  std::unique_ptr<std::FILE, FileCloser> null_;
-  std::unique_ptr<Runner> runner_;
+  LevelGame game_;
 };
 
 int tick_lines(const QStringList& trace) {

@@ -24,6 +24,9 @@ struct LevelPar {
   int ticks = 0;
   int bombs_laid = 0;
   int lives_lost = 0;
+  // What the game brought into the level.
+  int lives_at_start = 0;
+  int bombs_at_start = 0;
 };
 
 struct ReplayOptions {

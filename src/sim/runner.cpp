@@ -62,6 +62,15 @@ int Runner::run(std::vector<Command> commands, QString script_name) {
   return run();
 }
 
+void Runner::start_level(int level, int lives, int bombs) {
+  form_.level_number = level;
+  form_.from_saved_game = 0;
+  TForm1::set_counter(form_.Label4, lives);
+  TForm1::set_counter(form_.Label14, bombs);
+  form_.startlevel();
+  if (trace_) trace_->after_event(form_, trace_lines_);
+}
+
 void Runner::execute(const Command& command) {
   switch (command.kind) {
     case Command::key:

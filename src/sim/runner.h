@@ -36,6 +36,10 @@ class Runner {
   // ones: the replay of a whole game feeds it one level's solution at a time.
   int run(std::vector<Command> commands, QString script_name);
 
+  // Builds level `level` of the set in play as a game that reached it with
+  // `lives` and `bombs` in hand: the level start resets everything else.
+  void start_level(int level, int lives, int bombs);
+
   // Records a trace line for every tick and every level built from now on.
   void start_trace() { trace_.emplace(); }
   // The trace lines recorded since the last call.
