@@ -43,16 +43,10 @@ Flow exploy(TForm1& form, int x, int y) {
         form.stone_table.remove(at);
         break;
       case yellow_enemy:
-        form.cue(Sound::enemy_killed);
-        TForm1::change_counter(form.Label10, -1);
-        form.yellow_table.remove(at);
-        if (form.win_check() == Flow::level_ended) return Flow::level_ended;
-        break;
       case olive_enemy:
-        form.cue(Sound::enemy_killed);
-        TForm1::change_counter(form.Label11, -1);
-        form.olive_table.remove(at);
-        if (form.win_check() == Flow::level_ended) return Flow::level_ended;
+        if (enemy_dies(form, form.cell_at(at), at, EnemyRemoval::before_win_check) ==
+            Flow::level_ended)
+          return Flow::level_ended;
         break;
       case diamond:
         return form.lose_life(Cause::blast_destroyed_diamond);

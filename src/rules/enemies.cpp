@@ -98,4 +98,15 @@ Flow olive_pass(TForm1& form) {
   return enemy_pass(form, olive);
 }
 
+Flow enemy_dies(TForm1& form, Cell enemy, Position at, EnemyRemoval removal) {
+  const EnemyKind& kind = enemy == yellow_enemy ? yellow : olive;
+  EnemyTable& table = form.*kind.table;
+  form.cue(Sound::enemy_killed);
+  TForm1::change_counter(enemy == yellow_enemy ? form.Label10 : form.Label11, -1);
+  if (removal == EnemyRemoval::before_win_check) table.remove(at);
+  if (form.win_check() == Flow::level_ended) return Flow::level_ended;
+  if (removal == EnemyRemoval::after_win_check) table.remove(at);
+  return Flow::go_on;
+}
+
 }  // namespace delvaro

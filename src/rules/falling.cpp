@@ -85,12 +85,9 @@ Flow falling_pass(TForm1& form, const Faller& kind) {
     }
 
     if (below == yellow_enemy || below == olive_enemy) {
-      const bool yellow = below == yellow_enemy;
-      form.cue(Sound::enemy_killed);
-      TForm1::change_counter(yellow ? form.Label10 : form.Label11, -1);
-      if (form.win_check() == Flow::level_ended) return Flow::level_ended;
+      if (enemy_dies(form, below, below_at, EnemyRemoval::after_win_check) == Flow::level_ended)
+        return Flow::level_ended;
       choose_sprite(form, kind.sprite_after_crush);
-      (yellow ? form.yellow_table : form.olive_table).remove(below_at);
     }
     const bool sets_off = below == bomb || below == bomb_box;
     if (sets_off) current_queue(form).add(below_at);

@@ -10,17 +10,7 @@
 #include "world/game_window.h"
 
 namespace delvaro {
-namespace {
-
-// The box that follows a finished level names it by the caption it was
-// played under, which still shows the finished level's number.
-QString congratulation(const TForm1& form) {
-  const bool russian = form.russian == 1;
-  return text(Text::congratulations_head, russian) + form.Label7.caption +
-         text(Text::congratulations_tail, russian);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 Flow TForm1::win_check() {
   // Olive enemies first, then diamonds, then yellow enemies: the first
@@ -49,18 +39,23 @@ Flow TForm1::win_check() {
     halted = 1;
     return Flow::level_ended;
   }
-  host.show_message(congratulation(*this), russian == 1);
+  // The box names the finished level by the caption it was played under,
+  // which still shows its number.
+  host.show_message(congratulation_text(Label7.caption, russian == 1), russian == 1);
   from_saved_game = 0;
   startlevel();
   return Flow::level_ended;
 }
 
-Flow TForm1::lose_life(Cause cause) {
-  cue(Sound::life_lost);
+Flow TForm1::lose_life(std::optional<Cause> cause) {
+  if (cause) cue(Sound::life_lost);
   Timer1.set_enabled(false);
   change_counter(Label4, -1);
   const bool lives_remain = counter(Label4) > 0;
-  host.show_message(cause_text(cause, lives_remain, russian == 1), russian == 1);
+  if (cause)
+    host.show_message(cause_text(*cause, lives_remain, russian == 1), russian == 1);
+  else if (!lives_remain)
+    host.show_message(text(Text::you_have_lost, russian == 1), russian == 1);
   if (!lives_remain) {
     // The game is over: the fatal situation stays on screen, the world
     // stands still until a new game or a load.

@@ -24,6 +24,20 @@ Flow exploy(TForm1& form, int x, int y);
 Flow yellow_pass(TForm1& form);
 Flow olive_pass(TForm1& form);
 
+// When an enemy that dies leaves its table: before or after the check
+// whether the level is won.
+enum class EnemyRemoval { before_win_check, after_win_check };
+
+// The enemy on cell `at` (code yellow_enemy or olive_enemy) dies: its sound,
+// its counter down by one, the level won if it was the last thing the level
+// waited for, and its slot freed. The two orders differ only when that
+// check ends the level: after the last level the game is over and the board
+// stays as it was, so the order decides whether the dead enemy keeps its
+// slot there (and in a game saved from it). A falling object crushes an
+// enemy after the check, a blast takes it out first; each keeps the order it
+// has always had. The grid cell is the caller's.
+Flow enemy_dies(TForm1& form, Cell enemy, Position at, EnemyRemoval removal);
+
 // The queue drained on this tick (blast_phase 1: queue a) and the one that
 // waits for the next tick.
 inline BlastQueue& current_queue(TForm1& form) {

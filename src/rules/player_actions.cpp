@@ -32,6 +32,32 @@ bool blocks(Cell c) {
   return c == wall || c == brick || c == stone || c == bomb;
 }
 
+// The player takes what a cell at `at` holds, by snapping it or by stepping
+// onto it: a bomb box gives five bombs, an extra life a life, a diamond
+// counts off (and the last one wins the level before it leaves its table);
+// earth and empty ground give nothing. The cell itself is left to the caller.
+Flow take_content(TForm1& form, Cell content, Position at) {
+  switch (content) {
+    case bomb_box:
+      form.cue(Sound::pickup);
+      TForm1::change_counter(form.Label14, 5);
+      break;
+    case extra_life:
+      form.cue(Sound::pickup);
+      TForm1::change_counter(form.Label4, 1);
+      break;
+    case diamond:
+      form.cue(Sound::diamond);
+      TForm1::change_counter(form.Label2, -1);
+      if (form.win_check() == Flow::level_ended) return Flow::level_ended;
+      form.diamond_table.remove(at);
+      break;
+    default:
+      break;
+  }
+  return Flow::go_on;
+}
+
 }  // namespace
 
 Flow TForm1::arrow_key(int key, ShiftState shift) {
@@ -126,15 +152,7 @@ Flow TForm1::arrow_key(int key, ShiftState shift) {
       drawturn();
       return Flow::go_on;
     }
-    if (c == extra_life || c == bomb_box) cue(Sound::pickup);
-    if (c == extra_life) change_counter(Label4, 1);
-    if (c == bomb_box) change_counter(Label14, 5);
-    if (c == diamond) {
-      cue(Sound::diamond);
-      change_counter(Label2, -1);
-      if (win_check() == Flow::level_ended) return Flow::level_ended;
-      diamond_table.remove(n);
-    }
+    if (take_content(*this, c, n) == Flow::level_ended) return Flow::level_ended;
     set_cell_at(n, empty);
     draw(sprite::black, n);
     aim(d.facing);
@@ -149,15 +167,7 @@ Flow TForm1::arrow_key(int key, ShiftState shift) {
   move_screen();
   moved_this_tick = 1;
   const Cell entered = cell_at(n);
-  if (entered == bomb_box || entered == extra_life) cue(Sound::pickup);
-  if (entered == bomb_box) change_counter(Label14, 5);
-  if (entered == diamond) {
-    cue(Sound::diamond);
-    change_counter(Label2, -1);
-    if (win_check() == Flow::level_ended) return Flow::level_ended;
-    diamond_table.remove(n);
-  }
-  if (entered == extra_life) change_counter(Label4, 1);
+  if (take_content(*this, entered, n) == Flow::level_ended) return Flow::level_ended;
   if (entered == yellow_enemy || entered == olive_enemy) {
     // The grid is left as it was: the old cell still shows the player, who
     // is caught on the way into the enemy's cell.

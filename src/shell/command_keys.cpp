@@ -17,41 +17,27 @@ void TForm1::FormKeyDown(int key, ShiftState shift) {
     centre_level_caption();
   }
 
-  if (key == key_esc) {
-    // Every question stops the world while it is open and, on No, gives the
-    // timer back the state it had: a paused game stays paused.
-    const bool was_on = Timer1.enabled();
-    Timer1.set_enabled(false);
-    if (host.ask(text(Text::quit_question, russian), russian)) {
-      can_close = 1;
-      host.terminate();
-    } else {
-      Timer1.set_enabled(was_on);
-    }
+  if (key == key_esc && ask_with_world_stopped(Text::quit_question)) {
+    can_close = 1;
+    host.terminate();
   }
 
-  if (key == key_enter) {
-    const bool was_on = Timer1.enabled();
-    Timer1.set_enabled(false);
-    if (!host.ask(text(Text::new_game_question, russian), russian)) {
-      Timer1.set_enabled(was_on);
-    } else {
-      // A first external level in the game's own folder offers the player's own
-      // level set instead of the built-in one.
-      if (QFileInfo(external_level_path(1)).isFile())
-        external_levels = host.ask(text(Text::external_levels_question, russian), russian) ? 1 : 0;
-      else
-        external_levels = 0;
-      set_counter(Label4, 3);
-      set_counter(Label14, 5);
-      level_number = 1;
-      // From here on image2 is only the hidden scratch picture of the level
-      // start; the title screen never comes back.
-      if (image2.visible) image2.visible = false;
-      if (!Panel1.visible) Panel1.visible = true;
-      from_saved_game = 0;
-      startlevel();
-    }
+  if (key == key_enter && ask_with_world_stopped(Text::new_game_question)) {
+    // A first external level in the game's own folder offers the player's own
+    // level set instead of the built-in one.
+    if (QFileInfo(external_level_path(1)).isFile())
+      external_levels = host.ask(text(Text::external_levels_question, russian), russian) ? 1 : 0;
+    else
+      external_levels = 0;
+    set_counter(Label4, 3);
+    set_counter(Label14, 5);
+    level_number = 1;
+    // From here on image2 is only the hidden scratch picture of the level
+    // start; the title screen never comes back.
+    if (image2.visible) image2.visible = false;
+    if (!Panel1.visible) Panel1.visible = true;
+    from_saved_game = 0;
+    startlevel();
   }
 
   // F3 and F4 belong to the save and load dialog, which records the timer,
@@ -66,23 +52,11 @@ void TForm1::FormKeyDown(int key, ShiftState shift) {
     return;
   }
 
-  if (key == key_f2 && Panel1.visible && halted == 0) {
-    const bool was_on = Timer1.enabled();
-    Timer1.set_enabled(false);
-    if (!host.ask(text(Text::replay_question, russian), russian)) {
-      Timer1.set_enabled(was_on);
-    } else {
-      // A replay costs a life like a fatal event, but without its message.
-      Timer1.set_enabled(false);
-      change_counter(Label4, -1);
-      if (counter(Label4) > 0) {
-        restart_level();
-      } else {
-        host.show_message(text(Text::you_have_lost, russian), russian);
-        halted = 1;
-      }
-      return;
-    }
+  if (key == key_f2 && Panel1.visible && halted == 0 &&
+      ask_with_world_stopped(Text::replay_question)) {
+    // A replay costs a life like a fatal event, but has no cause to tell.
+    (void)lose_life(std::nullopt);
+    return;
   }
 
   if (key == key_pause && halted == 0) Timer1.set_enabled(!Timer1.enabled());
@@ -90,6 +64,14 @@ void TForm1::FormKeyDown(int key, ShiftState shift) {
   // The arrow keys pass their own gate; the key's work ends here whether or
   // not the level ended with it.
   [[maybe_unused]] const Flow flow = arrow_key(key, shift);
+}
+
+bool TForm1::ask_with_world_stopped(Text question) {
+  const bool was_on = Timer1.enabled();
+  Timer1.set_enabled(false);
+  if (host.ask(text(question, russian), russian)) return true;
+  Timer1.set_enabled(was_on);
+  return false;
 }
 
 }  // namespace delvaro

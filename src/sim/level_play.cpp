@@ -36,11 +36,10 @@ bool LevelGame::completed_since(std::size_t first, int level, bool last_level) c
   for (std::size_t i = first; i < host().boxes.size(); ++i) {
     const HeadlessHost::Box& box = host().boxes[i];
     if (box.kind != HeadlessHost::Box::information) continue;
-    if (last_level
-            ? box.text == text(Text::all_levels_passed, box.russian)
-            : box.text == text(Text::congratulations_head, box.russian) +
-                              text(Text::level_prefix, box.russian) + QString::number(level) +
-                              text(Text::congratulations_tail, box.russian))
+    if (last_level ? box.text == text(Text::all_levels_passed, box.russian)
+                   : box.text == congratulation_text(
+                                     text(Text::level_prefix, box.russian) + QString::number(level),
+                                     box.russian))
       return true;
   }
   return false;

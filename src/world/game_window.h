@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "platform/controls.h"
 #include "platform/host.h"
@@ -187,11 +188,13 @@ class TForm1 {
   // level_ended when the last diamond and enemy are gone and the next level
   // (or the end of the game) has taken over.
   Flow win_check();
-  // Always level_ended: the level has been rebuilt, or the game is over.
-  Flow lose_life(Cause cause);
-  // Starts the level in play again once a life has gone (lost, or spent on
-  // F2's replay): from its saved game when it came from one, else from its
-  // picture.
+  // A life goes, to a fatal event (its cause: a sound and a box that says
+  // what happened) or to F2's replay (no cause: silent, and a box only when
+  // it was the last life). Always level_ended: the level has been rebuilt,
+  // or the game is over.
+  Flow lose_life(std::optional<Cause> cause);
+  // Starts the level in play again once a life has gone: from its saved
+  // game when it came from one, else from its picture.
   void restart_level();
 
   // ---- Player actions (rules/player_actions.cpp) ----------------------------
@@ -213,6 +216,10 @@ class TForm1 {
   void FormCreate();
   bool FormCloseQuery() const { return can_close == 1; }
   void FormKeyDown(int key, ShiftState shift);
+  // Asks a question of the command keys with the world stopped. On No the
+  // timer gets back the state it had (a paused game stays paused); on Yes
+  // it stays off for whatever the answer starts.
+  bool ask_with_world_stopped(Text question);
 };
 
 }  // namespace delvaro

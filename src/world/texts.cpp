@@ -49,6 +49,8 @@ Pair pair_of(Text which) {
       return {"Do you want to replay the level?", "Переиграть уровень с потерей одной жизни?"};
     case Text::you_have_lost:
       return {"You have lost", "Вы проиграли"};
+    case Text::try_again:
+      return {"Try again", "Попробуйте еще раз"};
     case Text::saving_caption:
       return {"Saving", "Сохранение игры"};
     case Text::save_button:
@@ -102,12 +104,15 @@ QString text(Text which, bool russian) {
   return QString::fromUtf8(russian ? p.russian : p.english);
 }
 
+QString congratulation_text(const QString& level_caption, bool russian) {
+  return text(Text::congratulations_head, russian) + level_caption +
+         text(Text::congratulations_tail, russian);
+}
+
 QString cause_text(Cause cause, bool lives_remain, bool russian) {
   const Pair first = first_line_of(cause);
-  const Pair second = lives_remain ? Pair{"Try again", "Попробуйте еще раз"}
-                                   : Pair{"You have lost", "Вы проиграли"};
   return QString::fromUtf8(russian ? first.russian : first.english) + "\r\n" +
-         QString::fromUtf8(russian ? second.russian : second.english);
+         text(lives_remain ? Text::try_again : Text::you_have_lost, russian);
 }
 
 }  // namespace delvaro

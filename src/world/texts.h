@@ -26,7 +26,8 @@ enum class Text {
   new_game_question,
   external_levels_question,
   replay_question,
-  you_have_lost,
+  you_have_lost,  // also the second line of a cause's text when no life is left
+  try_again,      // the second line of a cause's text while lives remain
   // Save and load dialog
   saving_caption,
   save_button,
@@ -54,6 +55,8 @@ enum class Cause {
 };
 
 QString text(Text which, bool russian);
+// The box after a finished level, naming it by its caption ("Level 3").
+QString congratulation_text(const QString& level_caption, bool russian);
 // The text shown when a life is lost: "... Try again" while lives remain,
 // "... You have lost" when none does.
 QString cause_text(Cause cause, bool lives_remain, bool russian);
