@@ -78,7 +78,7 @@ struct Play {
   bool won = false;
   QString failure;
   int ticks = 0;
-  int last_enemy_tick = 0;
+  std::optional<int> last_enemy_tick;  // none when the level had no enemy
   // The world hash before the key of each wait step (the solution's own
   // play only).
   std::vector<std::optional<std::uint64_t>> hash_before;
@@ -109,7 +109,11 @@ Play play(LevelGame& game, const LevelToTime& level, const std::vector<Step>& st
     const int lives = TForm1::counter(game.form().Label4);
     if (lives < lives_before) lives_lost += lives_before - lives;
     if (lives_lost > allowed_losses) {
-      result.failure = QStringLiteral("a life lost on line %1").arg(command.line);
+      result.failure = command.kind == Command::tick
+                           ? QStringLiteral("a life lost on tick %1, before line %2")
+                                 .arg(result.ticks)
+                                 .arg(command.line)
+                           : QStringLiteral("a life lost on line %1").arg(command.line);
       return true;
     }
     if (alive && enemies_left(game.form()) <= 0) {
@@ -201,7 +205,8 @@ LevelTiming time_level(LevelGame& game, const LevelToTime& level) {
     return timing;
   }
   timing.par = solution.ticks;
-  timing.mop_up_ticks = solution.ticks - solution.last_enemy_tick;
+  // A level without enemies has nothing to mop up after.
+  if (solution.last_enemy_tick) timing.mop_up_ticks = solution.ticks - *solution.last_enemy_tick;
 
   const std::vector<Wait> waits = find_waits(script.commands);
   const std::vector<std::size_t> at = wait_steps(steps);
