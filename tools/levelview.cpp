@@ -32,7 +32,7 @@ int usage() {
 bool level_number_of(const QString& word, int& number) {
   bool ok = false;
   number = word.toInt(&ok, 10);
-  return ok && number >= 1 && number <= 20;
+  return ok && number >= 1 && number <= built_in_level_count;
 }
 
 // The whole file or a failure: unbuffered, so that a write cut short (a

@@ -40,7 +40,7 @@ const char* const usage =
     "       delvaro-replay --picture LEVEL.bmp SOLUTION\n"
     "  --levels DIR      where levelN.solution.txt and levelN.trace lie\n"
     "                    (default: the source tree's assets/levels)\n"
-    "  --upto N          play levels 1 to N only (default: all 20)\n"
+    "  --upto N          play levels 1 to N only (default: all of them)\n"
     "  --rewrite-traces  write every level's trace anew from its solution\n"
     "  --picture         play one level picture of your own with a solution script\n"
     "  --timing [N]      then move every wait of the solutions (of level N only)\n"
@@ -77,8 +77,9 @@ int main(int argc, char** argv) {
     } else if (a == QStringLiteral("--upto") && i + 1 < arguments.size()) {
       bool number = false;
       options.level_count = arguments[++i].toInt(&number);
-      if (!number || options.level_count < 1 || options.level_count > 20)
-        return usage_error(QStringLiteral("--upto needs a level from 1 to 20"));
+      if (!number || options.level_count < 1 || options.level_count > delvaro::built_in_level_count)
+        return usage_error(
+            QStringLiteral("--upto needs a level from 1 to %1").arg(delvaro::built_in_level_count));
     } else if (a == QStringLiteral("--levels") && i + 1 < arguments.size()) {
       options.levels_folder = arguments[++i];
     } else if (a == QStringLiteral("--timing")) {
@@ -86,8 +87,9 @@ int main(int argc, char** argv) {
       bool number = false;
       if (i + 1 < arguments.size() && (arguments[i + 1].toInt(&number), number)) {
         only = arguments[++i].toInt();
-        if (*only < 1 || *only > 20)
-          return usage_error(QStringLiteral("--timing needs a level from 1 to 20"));
+        if (*only < 1 || *only > delvaro::built_in_level_count)
+          return usage_error(QStringLiteral("--timing needs a level from 1 to %1")
+                                 .arg(delvaro::built_in_level_count));
       }
     } else if (a == QStringLiteral("--limits") && i + 1 < arguments.size()) {
       limits = arguments[++i];

@@ -31,7 +31,7 @@ Flow TForm1::win_check() {
   if (external_levels == 1)
     next_exists = !no_number_left && QFileInfo(external_level_path(level_number)).isFile();
   else
-    next_exists = !no_number_left && level_number < 21;
+    next_exists = !no_number_left && level_number <= built_in_level_count;
 
   cue(next_exists ? Sound::level_completed : Sound::game_completed);
   if (!next_exists) {

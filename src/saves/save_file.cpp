@@ -44,7 +44,7 @@ std::optional<Cell> cell_code_of(const QString& line) {
 }
 
 bool names_a_level(std::uint8_t external_levels, std::int32_t number) {
-  return external_levels == 1 ? number >= 1 : number >= 1 && number <= 20;
+  return external_levels == 1 ? number >= 1 : number >= 1 && number <= built_in_level_count;
 }
 
 }  // namespace

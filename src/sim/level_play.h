@@ -12,11 +12,13 @@
 
 #include "sim/runner.h"
 #include "sim/script.h"
+#include "world/embedded_assets.h"
 
 namespace delvaro::sim {
 
-// Level 20 ends the game with the all-levels box instead of a congratulation.
-inline constexpr int last_built_in_level = 20;
+// The last level ends the game with the all-levels box instead of a
+// congratulation.
+inline constexpr int last_built_in_level = built_in_level_count;
 
 std::optional<QByteArray> read_file(const QString& path);
 

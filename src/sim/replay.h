@@ -17,6 +17,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "world/embedded_assets.h"
+
 namespace delvaro::sim {
 
 struct LevelPar {
@@ -34,7 +36,7 @@ struct ReplayOptions {
   QString levels_folder;
   // How many levels to play, from level 1 on: all twenty, or fewer to check
   // the first ones alone.
-  int level_count = 20;
+  int level_count = built_in_level_count;
   // Write the traces instead of comparing with them.
   bool rewrite_traces = false;
 };

@@ -29,7 +29,7 @@ Blob title_picture() {
 std::span<const LevelBlob> built_in_levels() {
   static const std::vector<LevelBlob> levels = [] {
     std::vector<LevelBlob> found;
-    for (int number = 1; number <= 20; ++number) {
+    for (int number = 1; number <= built_in_level_count; ++number) {
       const Blob bytes = resource(QStringLiteral(":/levels/level%1.bmp").arg(number));
       if (bytes.size > 0) found.push_back({number, bytes});
     }

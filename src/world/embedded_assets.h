@@ -5,6 +5,14 @@
 #include <cstddef>
 #include <span>
 
+namespace delvaro {
+
+// The built-in levels are numbered 1 to this; the last one ends the game.
+// The build reads the number from this line to list the level pictures.
+inline constexpr int built_in_level_count = 20;
+
+}  // namespace delvaro
+
 namespace delvaro::assets {
 
 struct Blob {

@@ -20,6 +20,7 @@
 #include "platform/controls.h"
 #include "platform/host.h"
 #include "world/cells.h"
+#include "world/embedded_assets.h"
 #include "world/flow.h"
 #include "world/object_table.h"
 #include "world/texts.h"
@@ -82,21 +83,21 @@ class TForm1 {
 
   // ---- Controls, bottom to top ------------------------------------------
   Timer Timer1;
-  Picture Image1;                         // the board picture, 1800 x 1200
-  Picture image2;                         // the title picture, later the 60 x 40 scratch picture
-  Picture Image3;                         // the sprite sheet, 120 x 180, never shown
-  Label Label9;                           // caption of the progress display
-  Gauge Gauge1;                           // bar of the progress display
-  std::array<QImage, 20> level_pictures;  // level1 ... level20
-  Panel Panel1;                           // the status panel
-  Picture Image4;                         // left icon strip
-  Picture Image5;                         // right icon strip
-  Label Label4;                           // lives
-  Label Label14;                          // bombs in hand
-  Label Label7;                           // level caption
-  Label Label2;                           // diamonds left
-  Label Label10;                          // yellow enemies left
-  Label Label11;                          // olive enemies left
+  Picture Image1;  // the board picture, 1800 x 1200
+  Picture image2;  // the title picture, later the 60 x 40 scratch picture
+  Picture Image3;  // the sprite sheet, 120 x 180, never shown
+  Label Label9;    // caption of the progress display
+  Gauge Gauge1;    // bar of the progress display
+  std::array<QImage, built_in_level_count> level_pictures;  // level1 ... the last
+  Panel Panel1;                                             // the status panel
+  Picture Image4;                                           // left icon strip
+  Picture Image5;                                           // right icon strip
+  Label Label4;                                             // lives
+  Label Label14;                                            // bombs in hand
+  Label Label7;                                             // level caption
+  Label Label2;                                             // diamonds left
+  Label Label10;                                            // yellow enemies left
+  Label Label11;                                            // olive enemies left
   // The attribute lines of a saved game, in board scan order, waiting for
   // the rebuild of its level. The dialog fills it; startlevel drains it.
   ListBox ListBox2;

@@ -100,8 +100,8 @@ void TForm1::startlevel() {
     return;
   }
   if (external_levels == 0 && from_saved_game == 0) {
-    const bool known =
-        level_number >= 1 && level_number <= 20 && !level_pictures[level_number - 1].isNull();
+    const bool known = level_number >= 1 && level_number <= built_in_level_count &&
+                       !level_pictures[level_number - 1].isNull();
     if (!known) {
       refuse(text(Text::cannot_load_file, russian) + QStringLiteral("level") +
              QString::number(level_number));

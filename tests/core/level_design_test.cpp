@@ -19,6 +19,8 @@
 #include <utility>
 #include <vector>
 
+#include "world/embedded_assets.h"
+
 namespace {
 
 constexpr int width = 60;
@@ -271,8 +273,8 @@ TEST(LevelTable, HoldsEachBuiltInLevelOnceInOrder) {
   ASSERT_TRUE(table.error.empty()) << table.error;
   std::vector<int> levels;
   for (const LevelRow& row : table.rows) levels.push_back(row.level);
-  std::vector<int> expected(20);
-  for (int i = 0; i < 20; ++i) expected[i] = i + 1;
+  std::vector<int> expected(delvaro::built_in_level_count);
+  for (int i = 0; i < delvaro::built_in_level_count; ++i) expected[i] = i + 1;
   EXPECT_EQ(levels, expected);
 }
 
