@@ -10,6 +10,8 @@
                       (refused-largest-header.bmp)
   sim_script_fuzz     delvaro-sim scripts: walking, digging, bombs, the save
                       and load dialog, questions, pauses
+  tape_fuzz           tapes as the game writes them: built-in levels won,
+                      lost and left, a picture of one's own, questions
   save_reader_fuzz    real saved games, written by delvaro-sim's dump
                       command (needs --sim PATH), each after the target's
                       leading byte: an even one takes the rest as a file,
@@ -280,6 +282,26 @@ def save_seeds(sim):
     return out
 
 
+def tape(level, outcome, body, lives=3, bombs=5):
+    return ("# Delvaro tape, format 1\n# level: %s\n# start: lives %d, bombs %d\n"
+            "# outcome: %s\n# bombs laid: 0\n# date: 2027-01-02 22:05:01 UTC\n"
+            "# game: delvaro 1.0\n" % (level, lives, bombs, outcome)) + body
+
+
+TAPES = {
+    "level1-start.tape": tape("1", "won at tick 40",
+                              "key Down\ntick\nkey Right\ntick\nkey Right\ntick 4\n"
+                              "key Right ctrl\ntick 27\nkey Up\ntick\n"),
+    "level2-replayed.tape": tape("2", "replay at tick 3",
+                                 "tick 3\nanswer no\nkey Esc\nkey Pause\nkey Pause\n"
+                                 "answer yes\nkey F2\n", lives=1, bombs=0),
+    "level5-new-game.tape": tape("5", "new game at tick 2",
+                                 "key Left shift\ntick 2\nanswer yes\nanswer no\nkey Enter\n"),
+    "own-level.tape": tape("level3.bmp sha256 " + "0" * 64, "quit at tick 1",
+                           "tick\nanswer yes\nkey Esc\n"),
+}
+
+
 def main():
     sim = None
     if "--sim" in sys.argv:
@@ -288,6 +310,8 @@ def main():
         write("level_picture_fuzz", name, data)
     for name, text in SCRIPTS.items():
         write("sim_script_fuzz", name, text.encode())
+    for name, text in TAPES.items():
+        write("tape_fuzz", name, text.encode())
     if sim:
         for name, data in save_seeds(sim).items():
             write("save_reader_fuzz", name, data)

@@ -13,6 +13,9 @@
 //       meet them yet
 //   delvaro-replay --picture LEVEL.bmp SOLUTION [--timing]
 //       one level picture of your own, played by a solution script
+//   delvaro-replay --tape FILE [--pictures DIR]
+//       one tape the game recorded: its level rebuilt and played, and the
+//       outcome it records checked against the replay's
 
 #include "sim/replay.h"
 
@@ -26,6 +29,7 @@
 #include "platform/image_limits.h"
 #include "sim/level_limits.h"
 #include "sim/level_play.h"
+#include "sim/tape_play.h"
 #include "sim/timing.h"
 
 namespace {
@@ -38,6 +42,7 @@ void print(std::FILE* to, const QString& text) {
 const char* const usage =
     "usage: delvaro-replay [--levels DIR] [--upto N] [--rewrite-traces]\n"
     "       delvaro-replay --picture LEVEL.bmp SOLUTION\n"
+    "       delvaro-replay --tape FILE [--pictures DIR]\n"
     "  --levels DIR      where levelN.solution.txt and levelN.trace lie\n"
     "                    (default: the source tree's assets/levels)\n"
     "  --upto N          play levels 1 to N only (default: all of them)\n"
@@ -45,7 +50,11 @@ const char* const usage =
     "  --picture         play one level picture of your own with a solution script\n"
     "  --timing [N]      then move every wait of the solutions (of level N only)\n"
     "                    by up to three ticks each way and print the single-tick\n"
-    "                    windows, the slack and the level's measures\n";
+    "                    windows, the slack and the level's measures\n"
+    "  --tape            check a tape: its level played from the tape, and the\n"
+    "                    outcome on the tick the tape says\n"
+    "  --pictures DIR    where a tape's own level picture lies (default: the game's\n"
+    "                    folder that holds the tape's tapes folder, then the tape's)\n";
 
 int usage_error(const QString& message) {
   print(stderr, QStringLiteral("delvaro-replay: %1\n").arg(message));
@@ -62,7 +71,7 @@ int main(int argc, char** argv) {
 
   delvaro::sim::ReplayOptions options;
   options.levels_folder = QStringLiteral(DELVARO_LEVELS_DIR);
-  QString picture, solution;
+  QString picture, solution, tape, pictures;
   bool timing = false;
   std::optional<int> only;
   QString limits;
@@ -96,6 +105,10 @@ int main(int argc, char** argv) {
     } else if (a == QStringLiteral("--picture") && i + 2 < arguments.size()) {
       picture = arguments[++i];
       solution = arguments[++i];
+    } else if (a == QStringLiteral("--tape") && i + 1 < arguments.size()) {
+      tape = arguments[++i];
+    } else if (a == QStringLiteral("--pictures") && i + 1 < arguments.size()) {
+      pictures = arguments[++i];
     } else {
       return usage_error(QStringLiteral("unexpected argument \"%1\"").arg(a));
     }
@@ -108,6 +121,18 @@ int main(int argc, char** argv) {
     return usage_error(QStringLiteral("--limits holds the built-in levels to them with --timing"));
   // The levels before the one checked must be played to come into it.
   if (only) options.level_count = *only;
+  if (!pictures.isEmpty() && tape.isEmpty())
+    return usage_error(QStringLiteral("--pictures goes with --tape"));
+  if (!tape.isEmpty()) {
+    if (!picture.isEmpty() || options.rewrite_traces || timing)
+      return usage_error(QStringLiteral("--tape plays one tape alone"));
+    const delvaro::sim::TapeCheck check = delvaro::sim::check_tape(
+        tape,
+        pictures.isEmpty() ? delvaro::sim::default_picture_folders(tape) : QStringList{pictures});
+    print(check.passed ? stdout : stderr,
+          (check.passed ? QString() : QStringLiteral("delvaro-replay: ")) + check.message + u'\n');
+    return check.passed ? 0 : 1;
+  }
 
   const delvaro::sim::ReplayResult result = picture.isEmpty()
                                                 ? delvaro::sim::replay_whole_game(options)

@@ -8,6 +8,7 @@
 
 #include "qt/key_mapping.h"
 #include "qt/qt_host.h"
+#include "sim/tape.h"
 
 namespace delvaro {
 namespace {
@@ -202,7 +203,9 @@ void GameView::hand_over(int qt_key, Qt::KeyboardModifiers modifiers, bool may_k
   const bool move_used_up =
       is_arrow(qt_key) && form_.moved_this_tick == 1 && form_.Timer1.enabled();
   busy_ = true;
+  if (recorder_) recorder_->before_key(*key, shift_state(modifiers));
   form_.FormKeyDown(*key, shift_state(modifiers));
+  if (recorder_) recorder_->after_key();
   busy_ = false;
   if (move_used_up && may_keep) kept_ = Tap{qt_key, modifiers};
   flush();
@@ -215,7 +218,9 @@ void GameView::tick() {
   // the game over.
   const std::uint64_t starts = form_.Timer1.starts();
   busy_ = true;
+  if (recorder_) recorder_->before_tick();
   form_.Timer1Timer();
+  if (recorder_) recorder_->after_tick();
   busy_ = false;
   flush();
   if (form_.Timer1.starts() != starts || !form_.Timer1.enabled()) {

@@ -16,6 +16,9 @@
 
 namespace delvaro {
 
+namespace sim {
+class TapeRecorder;
+}
 class QtHost;
 
 class GameView : public QWidget {
@@ -51,6 +54,9 @@ class GameView : public QWidget {
   // Forgets which arrows are held and any kept tap: a box or the dialog
   // takes the keyboard, and the keys let go meanwhile never reach us.
   void forget_keys();
+
+  // Records every key and tick the game is handed from now on.
+  void set_recorder(sim::TapeRecorder* recorder) { recorder_ = recorder; }
 
   const QTimer& tick_timer() const { return tick_timer_; }
   // Called with the region of every paint, for the tests.
@@ -93,6 +99,7 @@ class GameView : public QWidget {
 
   TForm1& form_;
   QtHost& host_;
+  sim::TapeRecorder* recorder_ = nullptr;
   // The arrows held down now, in the order they were pressed.
   std::vector<int> held_;
   Qt::KeyboardModifiers modifiers_;

@@ -9,6 +9,7 @@
 #include "qt/game_view.h"
 #include "qt/qt_host.h"
 #include "qt/sound_player.h"
+#include "qt/tape_keeper.h"
 #include "saves/save_dialog.h"
 #include "world/game_window.h"
 #include "world/texts.h"
@@ -48,6 +49,7 @@ int main(int argc, char* argv[]) {
   delvaro::TForm2 form2(form1);
 
   delvaro::GameView view(form1, host);
+  delvaro::TapeKeeper tapes(form1, host, view);
   view.show_over_screen();
   return QApplication::exec();
 }

@@ -90,6 +90,7 @@ bool QtHost::ask(const QString& text, bool russian) {
   const bool answer = run_box(box) == yes;
   uncover(box);
   give_back_keyboard();
+  if (on_answer) on_answer(answer);
   return answer;
 }
 

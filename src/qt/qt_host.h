@@ -55,6 +55,8 @@ class QtHost : public Host {
   // By default it runs the box's own event loop; the tests answer in its
   // place, so no real modal loop ever runs there.
   std::function<QAbstractButton*(QMessageBox&)> run_box;
+  // Told every answer a question was given (a tape keeps them).
+  std::function<void(bool)> on_answer;
   // Shows a dialog modally; by default the save and load dialog's Qt view.
   DialogRunner run_dialog;
 

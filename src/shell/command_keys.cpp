@@ -7,6 +7,18 @@
 
 namespace delvaro {
 
+void TForm1::begin_game(int number, int lives, int bombs) {
+  set_counter(Label4, lives);
+  set_counter(Label14, bombs);
+  level_number = number;
+  // From here on image2 is only the hidden scratch picture of the level
+  // start; the title screen never comes back.
+  if (image2.visible) image2.visible = false;
+  if (!Panel1.visible) Panel1.visible = true;
+  from_saved_game = 0;
+  startlevel();
+}
+
 void TForm1::FormKeyDown(int key, ShiftState shift) {
   new_sound_event();
   // F1, Esc and Enter each go on to the later tests when done; those tests
@@ -29,15 +41,7 @@ void TForm1::FormKeyDown(int key, ShiftState shift) {
       external_levels = host.ask(text(Text::external_levels_question, russian), russian) ? 1 : 0;
     else
       external_levels = 0;
-    set_counter(Label4, 3);
-    set_counter(Label14, 5);
-    level_number = 1;
-    // From here on image2 is only the hidden scratch picture of the level
-    // start; the title screen never comes back.
-    if (image2.visible) image2.visible = false;
-    if (!Panel1.visible) Panel1.visible = true;
-    from_saved_game = 0;
-    startlevel();
+    begin_game(1, new_game_lives, new_game_bombs);
   }
 
   // F3 and F4 belong to the save and load dialog, which records the timer,

@@ -187,6 +187,12 @@ QString parse_command(QStringView line, Command& command) {
 
 }  // namespace
 
+QString key_name(int key_code) {
+  for (const auto& [name, code] : key_names)
+    if (code == key_code) return QString::fromUtf16(name);
+  return {};
+}
+
 QString Command::name() const {
   switch (kind) {
     case key:

@@ -52,6 +52,10 @@ struct Script {
   std::optional<ParseError> error;  // set when the script was refused
 };
 
+// The name a script gives a key code ("Left", "F2"), or an empty string
+// for a key the script language has no name for.
+QString key_name(int key_code);
+
 // Reads a whole script. Lines end with LF; a CR before it belongs to the
 // line ending. The first mistake found refuses the whole script.
 Script parse_script(const QByteArray& bytes);

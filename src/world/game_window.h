@@ -221,6 +221,13 @@ class TForm1 {
   // timer gets back the state it had (a paused game stays paused); on Yes
   // it stays off for whatever the answer starts.
   bool ask_with_world_stopped(Text question);
+  // What a new game does once it is confirmed and the level set chosen
+  // (external_levels): lives and bombs in hand, then the level `number`
+  // built. Enter begins at level 1; the level chooser and the check of a
+  // tape begin where they were asked to.
+  void begin_game(int number, int lives, int bombs);
+  static constexpr int new_game_lives = 3;
+  static constexpr int new_game_bombs = 5;
 };
 
 }  // namespace delvaro

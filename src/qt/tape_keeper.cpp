@@ -1,0 +1,35 @@
+#include "qt/tape_keeper.h"
+
+#include <QDir>
+#include <cstdio>
+
+#include "qt/game_view.h"
+#include "qt/qt_host.h"
+
+namespace delvaro {
+
+TapeKeeper::TapeKeeper(const TForm1& form, QtHost& host, GameView& view)
+    : host_(host),
+      view_(view),
+      recorder_(form),
+      shelf_(QDir(host.program_folder()).filePath(QStringLiteral("tapes"))) {
+  host_.on_answer = [this](bool yes) { recorder_.answered(yes); };
+  recorder_.on_finished = [this](const sim::TapeRecorder::Finished& tape) {
+    QString error;
+    if (const std::optional<QString> path = shelf_.keep(tape, &error)) {
+      last_written_ = *path;
+    } else if (!complained_) {
+      // Once: the game plays on without its tapes.
+      complained_ = true;
+      std::fprintf(stderr, "delvaro: tapes cannot be kept: %s\n", qPrintable(error));
+    }
+  };
+  view_.set_recorder(&recorder_);
+}
+
+TapeKeeper::~TapeKeeper() {
+  view_.set_recorder(nullptr);
+  host_.on_answer = nullptr;
+}
+
+}  // namespace delvaro
