@@ -12,7 +12,7 @@ TapeKeeper::TapeKeeper(const TForm1& form, QtHost& host, GameView& view)
     : host_(host),
       view_(view),
       recorder_(form),
-      shelf_(QDir(host.program_folder()).filePath(QStringLiteral("tapes"))) {
+      shelf_(QDir(host.game_folder()).filePath(QStringLiteral("tapes"))) {
   host_.on_answer = [this](bool yes) { recorder_.answered(yes); };
   recorder_.on_finished = [this](const sim::TapeRecorder::Finished& tape) {
     QString error;
