@@ -2,47 +2,187 @@
 
 #include <QHash>
 #include <QRegularExpression>
+#include <cstring>
 
 #include "world/game_window.h"
 
 namespace delvaro::sim {
 namespace {
 
+constexpr std::uint64_t fnv_offset = 0xcbf29ce484222325ull;
+constexpr std::uint64_t fnv_prime = 0x100000001b3ull;
+
+std::uint64_t fnv_bytes(std::uint64_t h, const unsigned char* p, std::size_t size) {
+  for (std::size_t i = 0; i < size; ++i) h = (h ^ p[i]) * fnv_prime;
+  return h;
+}
+
+// FNV-1a's step (h ^ b) * P is P * h + P * (b - 2 * (h & b)): what it adds
+// depends on the low byte of h alone, and so does the low byte it leaves.
+// A fixed string of bytes therefore takes any h to P^n * h + add[h & 0xff],
+// one multiplication and one look-up in place of n steps. Most of the
+// world's slots are free ones never used since the level start, (-1, -1)
+// in a row, and most positions are multiples of the cell size: hashing them
+// so gives the same value many times faster.
+struct Jump {
+  std::uint64_t factor = 1;
+  std::array<std::uint64_t, 256> add{};
+
+  std::uint64_t apply(std::uint64_t h) const { return factor * h + add[h & 0xff]; }
+
+  static Jump over(const unsigned char* bytes, std::size_t size) {
+    Jump jump;
+    for (std::size_t i = 0; i < size; ++i) jump.factor *= fnv_prime;
+    for (std::uint64_t low = 0; low < 256; ++low)
+      jump.add[low] = fnv_bytes(low, bytes, size) - jump.factor * low;
+    return jump;
+  }
+  Jump twice() const {
+    Jump jump;
+    jump.factor = factor * factor;
+    for (std::uint64_t low = 0; low < 256; ++low)
+      jump.add[low] = apply(apply(low)) - jump.factor * low;
+    return jump;
+  }
+};
+
+// Jumps over 1, 2, 4, ... copies of one string: any count of copies up to a
+// table's capacity in at most twelve jumps.
+class Repeats {
+ public:
+  Repeats(const unsigned char* bytes, std::size_t size) {
+    jumps_[0] = Jump::over(bytes, size);
+    for (std::size_t k = 1; k < jumps_.size(); ++k) jumps_[k] = jumps_[k - 1].twice();
+  }
+  std::uint64_t apply(std::uint64_t h, int count) const {
+    for (std::size_t k = 0; count != 0; ++k, count >>= 1)
+      if (count & 1) h = jumps_[k].apply(h);
+    return h;
+  }
+
+ private:
+  static_assert(SlotTable::capacity < (1 << 12));
+  std::array<Jump, 12> jumps_;
+};
+
+// The numbers are hashed as 64-bit values, low byte first.
+std::array<unsigned char, 8> number_bytes(std::int64_t v) {
+  std::array<unsigned char, 8> bytes;
+  for (std::size_t i = 0; i < bytes.size(); ++i)
+    bytes[i] = static_cast<unsigned char>(v >> (8 * i));
+  return bytes;
+}
+
+// -1 and the multiples of the cell size across the board.
+class NumberJumps {
+ public:
+  NumberJumps() {
+    free_ = Jump::over(number_bytes(-1).data(), 8);
+    for (std::size_t k = 0; k < cells_.size(); ++k)
+      cells_[k] = Jump::over(number_bytes(std::int64_t(k) * cell_size).data(), 8);
+  }
+  const Jump* find(std::int64_t v) const {
+    if (v == -1) return &free_;
+    if (v < 0 || v % cell_size != 0 || v / cell_size >= std::int64_t(cells_.size())) return nullptr;
+    return &cells_[static_cast<std::size_t>(v / cell_size)];
+  }
+
+ private:
+  Jump free_;
+  std::array<Jump, 64> cells_;
+};
+
+const NumberJumps& number_jumps() {
+  static const NumberJumps jumps;
+  return jumps;
+}
+
+const Repeats& free_slots() {
+  static const Repeats repeats = [] {
+    std::array<unsigned char, 16> slot;
+    slot.fill(0xff);
+    return Repeats(slot.data(), slot.size());
+  }();
+  return repeats;
+}
+
+template <std::uint8_t value>
+const Repeats& repeated_byte() {
+  static const unsigned char byte = value;
+  static const Repeats repeats(&byte, 1);
+  return repeats;
+}
+
 class Fnv {
  public:
   void bytes(const void* data, std::size_t size) {
-    const auto* p = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < size; ++i) {
-      value_ ^= p[i];
-      value_ *= 0x100000001b3ull;
+    value_ = fnv_bytes(value_, static_cast<const unsigned char*>(data), size);
+  }
+  void number(std::int64_t v) {
+    if (const Jump* jump = number_jumps().find(v)) {
+      value_ = jump->apply(value_);
+    } else {
+      const std::array<unsigned char, 8> b = number_bytes(v);
+      bytes(b.data(), b.size());
     }
   }
-  void number(std::int64_t v) { bytes(&v, sizeof v); }
   void text(const QString& s) {
     number(s.size());
     bytes(s.constData(), static_cast<std::size_t>(s.size()) * sizeof(QChar));
   }
+  void repeat(const Repeats& repeats, int count) { value_ = repeats.apply(value_, count); }
   std::uint64_t value() const { return value_; }
 
  private:
-  std::uint64_t value_ = 0xcbf29ce484222325ull;
+  std::uint64_t value_ = fnv_offset;
 };
 
+// How many slots lead up to the last one that is not (-1, -1): past it lie
+// the slots unused since the level start (a freed slot keeps its y). The
+// search runs from the end a block at a time, with memcmp's wide compares.
+int used_slots(const SlotTable& table) {
+  constexpr int block = 64;
+  static const std::array<Position, block> unused{};  // every Position starts as (-1, -1)
+  int used = SlotTable::capacity;
+  while (used >= block && std::memcmp(&table.pos[used - block], unused.data(), sizeof unused) == 0)
+    used -= block;
+  while (used > 0 && table.pos[used - 1] == Position{-1, -1}) --used;
+  return used;
+}
+
 void hash_positions(Fnv& fnv, const SlotTable& table) {
-  for (int i = 0; i < SlotTable::capacity; ++i) {
+  const int used = used_slots(table);
+  for (int i = 0; i < used; ++i) {
     fnv.number(table.pos[i].x);
     fnv.number(table.pos[i].y);
   }
+  fnv.repeat(free_slots(), SlotTable::capacity - used);
+}
+
+template <std::uint8_t after_reset>
+void hash_bytes(Fnv& fnv, const ObjectBytes& bytes) {
+  constexpr std::size_t block = 256;
+  static const std::array<std::uint8_t, block> unused = [] {
+    std::array<std::uint8_t, block> fill;
+    fill.fill(after_reset);
+    return fill;
+  }();
+  std::size_t used = bytes.size();
+  while (used >= block && std::memcmp(&bytes[used - block], unused.data(), block) == 0)
+    used -= block;
+  while (used > 0 && bytes[used - 1] == after_reset) --used;
+  fnv.bytes(bytes.data(), used);
+  fnv.repeat(repeated_byte<after_reset>(), static_cast<int>(bytes.size() - used));
 }
 
 void hash_table(Fnv& fnv, const FallingTable& table) {
   hash_positions(fnv, table);
-  fnv.bytes(table.falling.data(), table.falling.size());
+  hash_bytes<FallingBytes::after_reset>(fnv, table.falling);
 }
 
 void hash_table(Fnv& fnv, const EnemyTable& table) {
   hash_positions(fnv, table);
-  fnv.bytes(table.direction.data(), table.direction.size());
+  hash_bytes<EnemyBytes::after_reset>(fnv, table.direction);
 }
 
 const char* const cell_names[cell_kinds] = {"empty",       "player", "earth",    "yellow enemy",
@@ -71,7 +211,8 @@ constexpr std::uint8_t no_object = 0xff;
 template <typename Table, typename Attribute>
 void note_attributes(const Table& table, const Attribute& attribute,
                      std::array<std::uint8_t, columns * rows>& by_cell) {
-  for (int i = 0; i < SlotTable::capacity; ++i) {
+  const int used = used_slots(table);
+  for (int i = 0; i < used; ++i) {
     const Position p = table.pos[i];
     if (p.x < 0) continue;
     const int column = p.x / cell_size;
