@@ -39,7 +39,11 @@ first lines name the idea and say how the level is meant to be solved.
 `tools/levels/make_level_bmps.py` turns the maps into the pictures the build
 carries. Every level is won by its solution `assets/levels/levelN.solution.txt`,
 which the tests replay as one whole game; the par below is that solution's:
-ticks played, bombs laid from hand, lives lost. This page is written by
+ticks played, bombs laid from hand, lives lost. Beside it, from the timing
+check (`delvaro-replay --timing`): the loose diamonds (nothing but earth in the
+5 x 5 square around them), the mop-up (the share of the par played after the
+last enemy died) and the single-tick windows (waits of the solution that fail
+when moved by one tick either way). This page is written by
 `tools/levels/make_levels_doc.py`.
 
 """
@@ -71,16 +75,29 @@ def start_cell(number):
 
 
 def pars(bin_dir):
-    run = subprocess.run([os.path.join(bin_dir, "delvaro-replay")], capture_output=True, text=True)
+    """Each level's par and measures from the replay and its timing check:
+    (ticks, bombs laid, lives lost, loose diamonds, mop-up per cent, windows,
+    the solution lines of the windows)."""
+    run = subprocess.run([os.path.join(bin_dir, "delvaro-replay"), "--timing"],
+                         capture_output=True, text=True)
     if run.returncode != 0:
         sys.stderr.write(run.stderr)
         raise SystemExit("the replay failed; fix the solutions first")
-    found = {}
+    found, measures, lines = {}, {}, {}
+    level = 0
     for line in run.stdout.splitlines():
+        m = re.match(r"  window: line (\d+), tick (\d+)", line)
+        if m:
+            lines.setdefault(level, []).append("line %s (tick %s)" % m.group(1, 2))
         m = re.match(r"level (\d+): completed in (\d+) ticks, (\d+) bombs laid, (\d+) lives lost", line)
         if m:
             found[int(m.group(1))] = tuple(int(g) for g in m.group(2, 3, 4))
-    return found
+        m = re.match(r"level (\d+): par \d+ ticks, \d+ waits, (\d+) single-tick windows; "
+                     r"(\d+) loose diamonds, mop-up ([0-9.]+) %", line)
+        if m:
+            level = int(m.group(1))
+            measures[level] = (int(m.group(3)), m.group(4), int(m.group(2)))
+    return {n: found[n] + measures[n] + (lines.get(n, []),) for n in found}
 
 
 def main(argv):
@@ -89,21 +106,25 @@ def main(argv):
     args = parser.parse_args(argv)
 
     par = pars(args.bin)
-    out = [INTRO.rstrip("\n") + "\n", "| Level | Start | Par: ticks / bombs laid / lives lost |",
-           "|---|---|---|"]
+    out = [INTRO.rstrip("\n") + "\n",
+           "| Level | Start | Par: ticks / bombs laid / lives lost | Loose diamonds | Mop-up | "
+           "Single-tick windows |",
+           "|---|---|---|---|---|---|"]
     sections = []
     for n in range(1, 21):
         name, idea = header(n)
         picture = "level%d.png" % n
         subprocess.run([os.path.join(args.bin, "delvaro-levelview"), str(n),
                         os.path.join(DOCS, picture)], check=True)
-        ticks, bombs, lives = par[n]
+        ticks, bombs, lives, loose, mop_up, windows, where = par[n]
         x, y = start_cell(n)
-        out.append("| [%d. %s](#level-%d-%s) | (%d, %d) | %d / %d / %d |"
+        out.append("| [%d. %s](#level-%d-%s) | (%d, %d) | %d / %d / %d | %d | %s %% | %d |"
                    % (n, name, n, re.sub(r"[^a-z0-9]+", "-", name.lower()).strip("-"),
-                      x, y, ticks, bombs, lives))
+                      x, y, ticks, bombs, lives, loose, mop_up, windows))
         sections.append("## Level %d: %s\n\n![Level %d](%s)\n\n%s\n\nPar: %d ticks; bombs laid "
-                        "%d; lives lost %d.\n" % (n, name, n, picture, idea, ticks, bombs, lives))
+                        "%d; lives lost %d. Loose diamonds %d; mop-up %s %%; single-tick windows "
+                        "%d%s.\n" % (n, name, n, picture, idea, ticks, bombs, lives, loose, mop_up,
+                                      windows, ": " + ", ".join(where) if where else ""))
     text = "\n".join(out) + "\n\n" + "\n".join(sections)
 
     page = os.path.join(DOCS, "README.md")
