@@ -216,6 +216,27 @@ int XSession::windows_named(const QString& xdotool, const QString& title) const 
   return static_cast<int>(found->trimmed().isEmpty() ? 0 : found->trimmed().count('\n') + 1);
 }
 
+std::vector<QRect> XSession::window_areas(const QString& xdotool, const QString& title) const {
+  // One block of X=, Y=, WIDTH=, HEIGHT= lines a window.
+  const std::optional<QByteArray> found = run_for_output(
+      xdotool,
+      {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+       QStringLiteral("^") + title + QStringLiteral("$"), QStringLiteral("getwindowgeometry"),
+       QStringLiteral("--shell"), QStringLiteral("%@")},
+      {QStringLiteral("DISPLAY=") + display_});
+  std::vector<QRect> areas;
+  if (!found) return areas;
+  int x = 0, y = 0, width = 0;
+  for (const QByteArray& line : found->split('\n')) {
+    const int value = line.mid(line.indexOf('=') + 1).toInt();
+    if (line.startsWith("X=")) x = value;
+    if (line.startsWith("Y=")) y = value;
+    if (line.startsWith("WIDTH=")) width = value;
+    if (line.startsWith("HEIGHT=")) areas.emplace_back(x, y, width, value);
+  }
+  return areas;
+}
+
 int count(const QImage& shot, const QRect& area, const std::function<bool(QColor)>& test) {
   int n = 0;
   const QRect inside = area & shot.rect();

@@ -14,6 +14,7 @@
 #include <ctime>
 #include <functional>
 #include <optional>
+#include <vector>
 
 struct xcb_connection_t;
 
@@ -64,6 +65,8 @@ class XSession {
   bool xdotool(const QString& xdotool, const QStringList& arguments) const;
   // How many shown windows have exactly this title.
   int windows_named(const QString& xdotool, const QString& title) const;
+  // Where the shown windows with exactly this title lie on the screen.
+  std::vector<QRect> window_areas(const QString& xdotool, const QString& title) const;
 
  private:
   Child server_;
