@@ -49,11 +49,9 @@ inline void check_built_level(const TForm1& form) {
   check(TForm1::counter(form.Label2) == diamonds);
   check(TForm1::counter(form.Label10) == yellow);
   check(TForm1::counter(form.Label11) == olive);
-  check_slots(form, form.stone_table, stone);
-  check_slots(form, form.bomb_table, bomb);
-  check_slots(form, form.diamond_table, diamond);
-  check_slots(form, form.yellow_table, yellow_enemy);
-  check_slots(form, form.olive_table, olive_enemy);
+  for (const CellKind& kind : cell_table)
+    if (const SlotTable* table = form.object_table_of(kind.code))
+      check_slots(form, *table, kind.code);
 }
 
 // Nothing is shown, so what was drawn is let go after every input.

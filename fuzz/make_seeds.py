@@ -28,14 +28,12 @@ import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SEEDS = os.path.join(ROOT, "fuzz", "seeds")
+sys.path.insert(0, os.path.join(ROOT, "tools"))
+import cell_kinds  # noqa: E402
 WIDTH, HEIGHT = 60, 40
 
-# The colour of each map character: the level pictures' own table.
-COLOURS = {
-    ".": (0, 0, 0), "P": (0, 255, 0), ":": (128, 0, 0), "Y": (255, 255, 0),
-    "O": (128, 128, 0), "o": (128, 128, 128), "b": (0, 128, 128), "*": (0, 0, 255),
-    "#": (255, 0, 0), "%": (255, 0, 255), "B": (192, 192, 192), "L": (255, 255, 255),
-}
+# The colour of each map character, from the game's table of cell kinds.
+COLOURS = {kind.char: kind.colour for kind in cell_kinds.KINDS}
 PALETTE = sorted(set(COLOURS.values()))
 
 

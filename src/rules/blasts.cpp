@@ -31,9 +31,9 @@ Flow exploy(TForm1& form, int x, int y) {
   for (const Step step : block_order) {
     const Position at = offset(centre, step.dc, step.dr);
     // Beyond the board's edge reads as wall, so the blast leaves it alone.
-    switch (form.cell_at(at)) {
-      case wall:
-        continue;
+    const Cell hit = form.cell_at(at);
+    if (kind_of(hit).blast_proof) continue;
+    switch (hit) {
       case bomb:
       case bomb_box:
         if (at != centre) other_queue(form).add(at);
@@ -44,8 +44,7 @@ Flow exploy(TForm1& form, int x, int y) {
         break;
       case yellow_enemy:
       case olive_enemy:
-        if (enemy_dies(form, form.cell_at(at), at, EnemyRemoval::before_win_check) ==
-            Flow::level_ended)
+        if (enemy_dies(form, hit, at, EnemyRemoval::before_win_check) == Flow::level_ended)
           return Flow::level_ended;
         break;
       case diamond:

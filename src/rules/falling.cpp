@@ -10,7 +10,7 @@ namespace {
 // Stones, bombs, diamonds and walls are round or hard enough for an object
 // resting on them to slide off sideways; earth, brick and the rest hold it.
 bool supports(Cell code) {
-  return code == stone || code == bomb || code == diamond || code == wall;
+  return kind_of(code).supports;
 }
 
 // The one move of every falling or rolling object. The board_rect keeps the
@@ -61,11 +61,11 @@ constexpr Faller diamonds{&TForm1::diamond_table, diamond, sprite::diamond,
 constexpr Faller stones{&TForm1::stone_table, stone, sprite::stone, sprite::stone_in_flames,
                         Cause::stone_fell_on_head};
 
-// Only a moving object is heavy enough to crush, to destroy an extra life or
-// to set off a bomb; a resting one just sits on them.
+// Only a moving object is heavy enough to crush (an enemy, the player, an
+// extra life) or to set off a bomb or bomb box; a resting one just sits on
+// them.
 bool yields_to_moving_object(Cell code) {
-  return code == yellow_enemy || code == olive_enemy || code == extra_life || code == bomb ||
-         code == bomb_box || code == player;
+  return kind_of(code).crushed;
 }
 
 Flow falling_pass(TForm1& form, const Faller& kind) {

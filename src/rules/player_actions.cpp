@@ -28,8 +28,9 @@ Direction direction_of(int key) {
   }
 }
 
+// Walls, bricks, stones and bombs stand in the player's way.
 bool blocks(Cell c) {
-  return c == wall || c == brick || c == stone || c == bomb;
+  return kind_of(c).blocks;
 }
 
 // The player takes what a cell at `at` holds, by snapping it or by stepping
@@ -90,17 +91,16 @@ Flow TForm1::arrow_key(int key, ShiftState shift) {
   const Cell c = cell(start.x / cell_size + d.dx, start.y / cell_size + d.dy);
 
   if (blocks(c)) {
-    const bool pushable = c == stone || c == bomb;
-    if (!d.sideways || !pushable ||
+    if (!d.sideways || !kind_of(c).pushed ||
         cell(start.x / cell_size + 2 * d.dx, start.y / cell_size + 2 * d.dy) != empty) {
       drawturn();
       return Flow::go_on;
     }
     // Push: the object slides one cell on along its row. Its slot moves
     // only in x, and a pushed bomb keeps its falling flag and stays unlit.
-    FallingTable& table = c == stone ? stone_table : bomb_table;
+    FallingTable& table = *falling_table_of(c);
     cue(Sound::push);
-    aim(c == stone ? sprite::stone : sprite::bomb);
+    aim(kind_of(c).sprite);
     target(b);
     const int slot = table.find(n);
     if (slot != SlotTable::none) {
@@ -148,7 +148,7 @@ Flow TForm1::arrow_key(int key, ShiftState shift) {
 
   if (shift.shift) {
     // Snap: take what lies in the neighbouring cell without moving.
-    if (c != earth && c != diamond && c != bomb_box && c != extra_life) {
+    if (!kind_of(c).taken) {
       drawturn();
       return Flow::go_on;
     }

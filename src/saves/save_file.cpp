@@ -10,37 +10,45 @@
 namespace delvaro {
 namespace {
 
-bool has_attribute(int code) {
-  return code >= yellow_enemy && code <= diamond;
+// A cell of a kind with an object table has an attribute line.
+bool has_attribute(Cell code) {
+  return kind_of(code).objects != CellObjects::none;
 }
 
-// The attribute line of the object on a cell of code 3 to 7. A cell whose
-// object has no slot (a blast or a crush that ended the game left it behind)
-// gets the attribute of a fresh object, so that the file still reads back.
-QString attribute_line(const TForm1& form, int code, Position at) {
-  if (code == yellow_enemy || code == olive_enemy) {
-    const EnemyTable& table = code == yellow_enemy ? form.yellow_table : form.olive_table;
-    const int slot = table.find(at);
+// The attribute line of the object on a cell of a kind with an object
+// table. A cell whose object has no slot (a blast or a crush that ended the
+// game left it behind) gets the attribute of a fresh object, so that the
+// file still reads back.
+QString attribute_line(const TForm1& form, Cell code, Position at) {
+  if (const EnemyTable* enemies = form.enemy_table_of(code)) {
+    const int slot = enemies->find(at);
     if (slot == SlotTable::none) return QString::number(int{heading_up});
     // A heading above 127 never comes out of play, but is kept as the
     // signed byte it is.
-    return QString::number(static_cast<std::int8_t>(table.direction[slot]));
+    return QString::number(static_cast<std::int8_t>(enemies->direction[slot]));
   }
-  const FallingTable& table = code == stone  ? form.stone_table
-                              : code == bomb ? form.bomb_table
-                                             : form.diamond_table;
+  const FallingTable& table = *form.falling_table_of(code);
   const int slot = table.find(at);
   if (slot == SlotTable::none) return QStringLiteral("0");
   return table.falling[slot] == 1 ? QStringLiteral("1") : QStringLiteral("0");
 }
 
-// "0" ... "11" exactly: no sign, no blank, no leading zero.
+bool is_digit(QChar c) {
+  return c >= u'0' && c <= u'9';
+}
+
+// A code of a known kind exactly, "0" to "11": no sign, no blank, no
+// leading zero.
 std::optional<Cell> cell_code_of(const QString& line) {
-  if (line.size() == 1 && line[0] >= u'0' && line[0] <= u'9')
-    return static_cast<Cell>(line[0].unicode() - u'0');
-  if (line.size() == 2 && line[0] == u'1' && (line[1] == u'0' || line[1] == u'1'))
-    return static_cast<Cell>(10 + (line[1].unicode() - u'0'));
-  return std::nullopt;
+  int code = 0;
+  if (line.size() == 1 && is_digit(line[0]))
+    code = line[0].unicode() - u'0';
+  else if (line.size() == 2 && is_digit(line[0]) && line[0] != u'0' && is_digit(line[1]))
+    code = 10 * (line[0].unicode() - u'0') + (line[1].unicode() - u'0');
+  else
+    return std::nullopt;
+  if (code >= cell_kinds) return std::nullopt;
+  return static_cast<Cell>(code);
 }
 
 bool names_a_level(std::uint8_t external_levels, std::int32_t number) {
@@ -54,8 +62,8 @@ bool names_a_level(std::uint8_t external_levels, std::int32_t number) {
 void append_cell_lines(const TForm1& form, QStringList& lines, const ColumnProgress& after_column) {
   for (int column = 0; column < columns; ++column) {
     for (int row = 0; row < rows; ++row) {
-      const int code = form.cell(column, row);
-      lines << QString::number(code);
+      const Cell code = form.cell(column, row);
+      lines << QString::number(int{code});
       if (has_attribute(code))
         lines << attribute_line(form, code, Position{column * cell_size, row * cell_size});
     }
@@ -183,7 +191,7 @@ std::optional<SavedGame> read_saved_game(QByteArrayView bytes) {
 void paint_saved_game(const SavedGame& game, QImage& picture, const ColumnProgress& after_column) {
   for (int column = 0; column < columns; ++column) {
     for (int row = 0; row < rows; ++row) {
-      picture.setPixel(column, row, cell_colours[game.paint[column * rows + row]]);
+      picture.setPixel(column, row, kind_of(game.paint[column * rows + row]).colour);
     }
     if (after_column) after_column(column);
   }

@@ -185,13 +185,12 @@ void hash_table(Fnv& fnv, const EnemyTable& table) {
   hash_bytes<EnemyBytes::after_reset>(fnv, table.direction);
 }
 
-const char* const cell_names[cell_kinds] = {"empty",       "player", "earth",    "yellow enemy",
-                                            "olive enemy", "stone",  "bomb",     "diamond",
-                                            "wall",        "brick",  "bomb box", "extra life"};
-
 QString cell_name(int code) {
   if (code < 0 || code >= cell_kinds) return QStringLiteral("code %1").arg(code);
-  return QStringLiteral("%1 (%2)").arg(QLatin1String(cell_names[code])).arg(code);
+  const std::string_view name = kind_of(static_cast<Cell>(code)).name;
+  return QStringLiteral("%1 (%2)")
+      .arg(QLatin1String(name.data(), static_cast<qsizetype>(name.size())))
+      .arg(code);
 }
 
 QString fields(const TForm1& form) {
@@ -226,11 +225,14 @@ void note_attributes(const Table& table, const Attribute& attribute,
 std::array<std::uint8_t, columns * rows> attributes_by_cell(const TForm1& form) {
   std::array<std::uint8_t, columns * rows> by_cell;
   by_cell.fill(no_object);
-  note_attributes(form.bomb_table, form.bomb_table.falling, by_cell);
-  note_attributes(form.diamond_table, form.diamond_table.falling, by_cell);
-  note_attributes(form.stone_table, form.stone_table.falling, by_cell);
-  note_attributes(form.yellow_table, form.yellow_table.direction, by_cell);
-  note_attributes(form.olive_table, form.olive_table.direction, by_cell);
+  // A cell claimed by two tables shows the first one's attribute, in this
+  // order, which the traces were written with.
+  for (const Cell code : {bomb, diamond, stone, yellow_enemy, olive_enemy}) {
+    if (const FallingTable* table = form.falling_table_of(code))
+      note_attributes(*table, table->falling, by_cell);
+    else if (const EnemyTable* enemies = form.enemy_table_of(code))
+      note_attributes(*enemies, enemies->direction, by_cell);
+  }
   return by_cell;
 }
 

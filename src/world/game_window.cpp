@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "world/embedded_assets.h"
 
@@ -74,6 +75,79 @@ TForm1::TForm1(Host& the_host) : host(the_host) {
 
   ListBox2.visible = false;
   Timer1.set_enabled(false);
+}
+
+const FallingTable* TForm1::falling_table_of(Cell code) const {
+  switch (code) {
+    case bomb:
+      return &bomb_table;
+    case diamond:
+      return &diamond_table;
+    case stone:
+      return &stone_table;
+    case empty:
+    case player:
+    case earth:
+    case yellow_enemy:
+    case olive_enemy:
+    case wall:
+    case brick:
+    case bomb_box:
+    case extra_life:
+      return nullptr;
+  }
+  return nullptr;
+}
+
+const EnemyTable* TForm1::enemy_table_of(Cell code) const {
+  switch (code) {
+    case yellow_enemy:
+      return &yellow_table;
+    case olive_enemy:
+      return &olive_table;
+    case empty:
+    case player:
+    case earth:
+    case stone:
+    case bomb:
+    case diamond:
+    case wall:
+    case brick:
+    case bomb_box:
+    case extra_life:
+      return nullptr;
+  }
+  return nullptr;
+}
+
+FallingTable* TForm1::falling_table_of(Cell code) {
+  return const_cast<FallingTable*>(std::as_const(*this).falling_table_of(code));
+}
+
+EnemyTable* TForm1::enemy_table_of(Cell code) {
+  return const_cast<EnemyTable*>(std::as_const(*this).enemy_table_of(code));
+}
+
+const SlotTable* TForm1::object_table_of(Cell code) const {
+  if (const FallingTable* table = falling_table_of(code)) return table;
+  return enemy_table_of(code);
+}
+
+SlotTable* TForm1::object_table_of(Cell code) {
+  return const_cast<SlotTable*>(std::as_const(*this).object_table_of(code));
+}
+
+Label* TForm1::counter_of(Cell code) {
+  switch (code) {
+    case diamond:
+      return &Label2;
+    case yellow_enemy:
+      return &Label10;
+    case olive_enemy:
+      return &Label11;
+    default:
+      return nullptr;
+  }
 }
 
 int TForm1::counter(const Label& label) {

@@ -153,6 +153,21 @@ class TForm1 {
   void set_cell_at(Position p, Cell code) { set_cell(p.x / cell_size, p.y / cell_size, code); }
   Position player_position() const { return {player_x, player_y}; }
 
+  // ---- Object tables by cell kind (world/game_window.cpp) ------------------
+  // The table of the objects of a kind: a falling table for the kinds whose
+  // objects are `falling`, an enemy table for the `enemy` kinds, and none
+  // (nullptr) for the rest. `objects` in the kind table says which; a test
+  // holds the two to agreement.
+  FallingTable* falling_table_of(Cell code);
+  const FallingTable* falling_table_of(Cell code) const;
+  EnemyTable* enemy_table_of(Cell code);
+  const EnemyTable* enemy_table_of(Cell code) const;
+  SlotTable* object_table_of(Cell code);
+  const SlotTable* object_table_of(Cell code) const;
+  // The counter of a kind that has one (diamonds and the two enemies: what
+  // the level waits for), or none.
+  Label* counter_of(Cell code);
+
   // ---- Counters, held only as the text of their labels -------------------
   // A caption that is not a decimal number counts as 0.
   static int counter(const Label& label);

@@ -132,41 +132,25 @@ void TForm1::startlevel() {
       if (code == player && player_x != -1) code = empty;  // only the first lime pixel counts
       grid[column * rows + row] = code;
 
-      switch (code) {
-        case bomb:
-        case stone:
-        case diamond: {
-          FallingTable& table = code == bomb    ? bomb_table
-                                : code == stone ? stone_table
-                                                : diamond_table;
-          // Every restored object takes its own line, even one the full
-          // table has no slot for, so the lines after it stay in step.
-          std::uint8_t falling = 0;
-          if (restored)
-            if (auto line = next_attribute()) falling = falling_from(*line);
-          table.add(at, falling);
-          if (code == diamond) change_counter(Label2, 1);
-          break;
-        }
-        case yellow_enemy:
-        case olive_enemy: {
-          EnemyTable& table = code == yellow_enemy ? yellow_table : olive_table;
-          std::uint8_t direction = heading_up;
-          if (restored)
-            if (auto line = next_attribute()) direction = direction_from(*line);
-          table.add(at, direction);
-          change_counter(code == yellow_enemy ? Label10 : Label11, 1);
-          break;
-        }
-        case player:
-          player_x = at.x;
-          player_y = at.y;
-          break;
-        default:
-          break;
+      // Every restored object takes its own line, even one the full table
+      // has no slot for, so the lines after it stay in step.
+      if (FallingTable* table = falling_table_of(code)) {
+        std::uint8_t falling = 0;
+        if (restored)
+          if (auto line = next_attribute()) falling = falling_from(*line);
+        table->add(at, falling);
+      } else if (EnemyTable* enemies = enemy_table_of(code)) {
+        std::uint8_t direction = heading_up;
+        if (restored)
+          if (auto line = next_attribute()) direction = direction_from(*line);
+        enemies->add(at, direction);
+      } else if (code == player) {
+        player_x = at.x;
+        player_y = at.y;
       }
+      if (Label* count = counter_of(code)) change_counter(*count, 1);
 
-      const QPoint sprite = sprite::at_level_start(code);
+      const QPoint sprite = kind_of(code).sprite;
       sprite_rect.Left = sprite.x();
       sprite_rect.Top = sprite.y();
       drawitem();
@@ -179,28 +163,9 @@ void TForm1::startlevel() {
     // No player in the picture: the player starts on cell (1, 1), and
     // whatever object was decoded there is taken back off the board.
     const Position start{cell_size, cell_size};
-    switch (cell_at(start)) {
-      case bomb:
-        bomb_table.remove(start);
-        break;
-      case stone:
-        stone_table.remove(start);
-        break;
-      case diamond:
-        diamond_table.remove(start);
-        change_counter(Label2, -1);
-        break;
-      case yellow_enemy:
-        yellow_table.remove(start);
-        change_counter(Label10, -1);
-        break;
-      case olive_enemy:
-        olive_table.remove(start);
-        change_counter(Label11, -1);
-        break;
-      default:
-        break;
-    }
+    const Cell taken_back = cell_at(start);
+    if (SlotTable* table = object_table_of(taken_back)) table->remove(start);
+    if (Label* count = counter_of(taken_back)) change_counter(*count, -1);
     player_x = start.x;
     player_y = start.y;
     set_cell_at(start, player);

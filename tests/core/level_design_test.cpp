@@ -19,13 +19,19 @@
 #include <utility>
 #include <vector>
 
+#include "world/cells.h"
 #include "world/embedded_assets.h"
 
 namespace {
 
 constexpr int width = 60;
 constexpr int height = 40;
-const std::string known_cells = ".P:YOob*#%BL";
+// Every map character of the kind table.
+const std::string known_cells = [] {
+  std::string chars;
+  for (const delvaro::CellKind& kind : delvaro::cell_table) chars += kind.map_char;
+  return chars;
+}();
 
 using Map = std::vector<std::string>;
 using Cell = std::pair<int, int>;  // column, row

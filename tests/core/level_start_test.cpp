@@ -112,7 +112,7 @@ QByteArray os2_bmp_of(const QImage& source, int width, int height) {
   for (int row = height - 1; row >= 0; --row) {
     QByteArray line(stride, 0);
     for (int x = 0; x < width; ++x) {
-      const QRgb colour = picture.valid(x, row) ? picture.pixel(x, row) : cell_colours[wall];
+      const QRgb colour = picture.valid(x, row) ? picture.pixel(x, row) : kind_of(wall).colour;
       line[3 * x] = char(qBlue(colour));
       line[3 * x + 1] = char(qGreen(colour));
       line[3 * x + 2] = char(qRed(colour));
@@ -252,17 +252,17 @@ TEST(LevelStart, RestoredLevelZeroAsksForEnter) {
 TEST(LevelStart, MoreStonesThanSlotsLeaveTheLastOneWithoutASlot) {
   ExternalLevel game;
   QImage picture(60, 40, QImage::Format_RGB32);
-  picture.fill(cell_colours[empty]);
+  picture.fill(kind_of(empty).colour);
   int stones = 0;
   Position last;
   for (int column = 0; column < 60; ++column)
     for (int row = 0; row < 40; ++row)
       if (stones < 2205 && !(column == 59 && row == 39)) {
-        picture.setPixel(column, row, cell_colours[stone]);
+        picture.setPixel(column, row, kind_of(stone).colour);
         last = {column * 30, row * 30};
         ++stones;
       }
-  picture.setPixel(59, 39, cell_colours[player]);
+  picture.setPixel(59, 39, kind_of(player).colour);
   game.put(1, bmp_of(picture));
   game.start(1);
   TForm1& form = *game.form;

@@ -48,7 +48,7 @@ TEST(LevelViewer, RendersLevelOneCellByCellWithTheGamesSprites) {
   ASSERT_EQ(map.size(), 40u);
   for (int row = 0; row < 40; ++row)
     for (int column = 0; column < 60; ++column) {
-      const QPoint sprite = sprite::at_level_start(testing::cell_of_char(map[row][column]));
+      const QPoint sprite = kind_of(testing::cell_of_char(map[row][column])).sprite;
       ASSERT_EQ(board.copy(column * 30, row * 30, 30, 30),
                 sheet.copy(sprite.x(), sprite.y(), 30, 30))
           << "cell " << column << "," << row;

@@ -499,7 +499,7 @@ TEST(ArrowKeys, RunningIntoAnEnemyOnTheLastLifeEndsTheGameWithTheBoardAsItWas) {
     EXPECT_FALSE(form.Timer1.enabled());
     EXPECT_EQ(board_map(form, 5, 3), (Map{"#####", "#PO*#", "#####"}));
     EXPECT_TRUE(shows(form, sprite::player_down, {30, 30}));
-    EXPECT_TRUE(shows(form, sprite::at_level_start(olive_enemy), {60, 30}));
+    EXPECT_TRUE(shows(form, kind_of(olive_enemy).sprite, {60, 30}));
     EXPECT_EQ(form.player_position(), (Position{60, 30}));
     EXPECT_EQ(form.arrow_key(key_right, none), Flow::go_on);  // ignored from now on
     EXPECT_EQ(form.Label4.caption, "0");

@@ -7,6 +7,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/board_map.h"
 
@@ -18,22 +19,13 @@ using testing::TestGame;
 
 constexpr int ticks_per_level = 2000;
 
-SlotTable& table_of(TForm1& form, Cell code) {
-  switch (code) {
-    case bomb:
-      return form.bomb_table;
-    case diamond:
-      return form.diamond_table;
-    case stone:
-      return form.stone_table;
-    case yellow_enemy:
-      return form.yellow_table;
-    default:
-      return form.olive_table;
-  }
+// The kinds with an object table, as the kind table says.
+std::vector<Cell> object_codes() {
+  std::vector<Cell> codes;
+  for (const CellKind& kind : cell_table)
+    if (kind.objects != CellObjects::none) codes.push_back(kind.code);
+  return codes;
 }
-
-constexpr std::array<Cell, 5> object_codes = {bomb, diamond, stone, yellow_enemy, olive_enemy};
 
 // Kinds of object of which a level picture holds more than a table has
 // slots: the level start leaves the excess cells without a slot, and they
@@ -46,7 +38,7 @@ std::array<bool, cell_kinds> overflowing_kinds(const QImage& picture) {
     for (int row = 0; row < picture.height(); ++row)
       ++count[decode_colour(picture.pixel(column, row))];
   std::array<bool, cell_kinds> overflowing{};
-  for (Cell code : object_codes) overflowing[code] = count[code] > table_capacity;
+  for (Cell code : object_codes()) overflowing[code] = count[code] > table_capacity;
   return overflowing;
 }
 
@@ -59,9 +51,9 @@ std::array<bool, cell_kinds> overflowing_kinds(const QImage& picture) {
 std::string disagreement(TForm1& form, const std::array<bool, cell_kinds>& overflowing) {
   std::ostringstream out;
   std::array<int, columns * rows> slots_on{};
-  for (Cell code : object_codes) {
+  for (Cell code : object_codes()) {
     slots_on.fill(0);
-    SlotTable& table = table_of(form, code);
+    const SlotTable& table = *form.object_table_of(code);
     for (int slot = 0; slot < table_capacity; ++slot) {
       if (!table.live(slot)) continue;
       const Position p = table.pos[slot];

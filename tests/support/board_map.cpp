@@ -7,48 +7,21 @@
 namespace delvaro::testing {
 
 Cell cell_of_char(char c) {
-  switch (c) {
-    case '.':
-      return empty;
-    case 'P':
-      return player;
-    case ':':
-      return earth;
-    case 'Y':
-      return yellow_enemy;
-    case 'O':
-      return olive_enemy;
-    case 'o':
-      return stone;
-    case 'b':
-      return bomb;
-    case '*':
-      return diamond;
-    case '#':
-      return wall;
-    case '%':
-      return brick;
-    case 'B':
-      return bomb_box;
-    case 'L':
-      return extra_life;
-    default:
-      return wall;
-  }
+  for (const CellKind& kind : cell_table)
+    if (kind.map_char == c) return kind.code;
+  return wall;
 }
 
 char char_of_cell(Cell cell) {
-  static constexpr char chars[cell_kinds] = {'.', 'P', ':', 'Y', 'O', 'o',
-                                             'b', '*', '#', '%', 'B', 'L'};
-  return cell < cell_kinds ? chars[cell] : '?';
+  return cell < cell_kinds ? kind_of(cell).map_char : '?';
 }
 
 QImage picture_of_map(const std::vector<std::string>& map) {
   QImage picture(columns, rows, QImage::Format_RGB32);
-  picture.fill(cell_colours[wall]);
+  picture.fill(kind_of(wall).colour);
   for (int row = 0; row < rows && row < static_cast<int>(map.size()); ++row)
     for (int column = 0; column < columns && column < static_cast<int>(map[row].size()); ++column)
-      picture.setPixel(column, row, cell_colours[cell_of_char(map[row][column])]);
+      picture.setPixel(column, row, kind_of(cell_of_char(map[row][column])).colour);
   return picture;
 }
 
@@ -98,11 +71,12 @@ std::vector<Object> objects_of(const TForm1& form) {
     for (int i = 0; i < table.capacity; ++i)
       if (table.live(i)) objects.emplace_back(kind, table.pos[i].x, table.pos[i].y, attribute[i]);
   };
-  add('o', form.stone_table, form.stone_table.falling);
-  add('b', form.bomb_table, form.bomb_table.falling);
-  add('*', form.diamond_table, form.diamond_table.falling);
-  add('Y', form.yellow_table, form.yellow_table.direction);
-  add('O', form.olive_table, form.olive_table.direction);
+  for (const CellKind& kind : cell_table) {
+    if (const FallingTable* table = form.falling_table_of(kind.code))
+      add(kind.map_char, *table, table->falling);
+    else if (const EnemyTable* enemies = form.enemy_table_of(kind.code))
+      add(kind.map_char, *enemies, enemies->direction);
+  }
   std::sort(objects.begin(), objects.end());
   return objects;
 }

@@ -33,6 +33,7 @@ the sheet is written too, for looking at.
 import argparse
 import os
 import random
+import sys
 
 from PIL import Image, ImageDraw, ImageOps
 
@@ -43,6 +44,15 @@ BLACK = (0, 0, 0)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
+sys.path.insert(0, os.path.join(ROOT, "tools"))
+import cell_kinds  # noqa: E402
+
+
+def cell(name):
+    """Column and row in the sheet of the sprite a kind of cell is drawn with
+    when a level is built, as the game's table of cell kinds places it."""
+    x, y = cell_kinds.BY_NAME[name].sprite
+    return x // CELL, y // CELL
 
 
 # --------------------------------------------------------------------------
@@ -657,32 +667,38 @@ def build_sheet():
     def put(pad, col, row):
         sheet.paste(pad.render(), (col * CELL, row * CELL))
 
+    # A figure starts a level facing down; its row holds it facing down,
+    # right, up and left.
     figures = [
-        (yellow_down, yellow_right, yellow_up),
-        (olive_down, olive_right, olive_up),
-        (miner_down, miner_right, miner_up),
+        ("yellow enemy", yellow_down, yellow_right, yellow_up),
+        ("olive enemy", olive_down, olive_right, olive_up),
+        ("player", miner_down, miner_right, miner_up),
     ]
-    for row, (down, right, up) in enumerate(figures):
+    for name, down, right, up in figures:
+        col, row = cell(name)
         r = right()
-        put(down(), 0, row)
-        put(r, 1, row)
-        put(up(), 2, row)
-        put(r.mirrored(), 3, row)
+        put(down(), col, row)
+        put(r, col + 1, row)
+        put(up(), col + 2, row)
+        put(r.mirrored(), col + 3, row)
 
-    wall(sheet, 0, 90, rng)
-    put(only(boulder), 1, 3)
-    put(extra_life(), 2, 3)
-    # (90, 90) stays black: the empty cell.
+    col, row = cell("wall")
+    wall(sheet, col * CELL, row * CELL, rng)
+    put(only(boulder), *cell("stone"))
+    put(extra_life(), *cell("extra life"))
+    # The empty cell's square stays black.
 
-    put(only(diamond), 0, 4)
+    put(only(diamond), *cell("diamond"))
     put(with_flames(boulder), 1, 4)
-    put(bomb(), 2, 4)
+    put(bomb(), *cell("bomb"))
     put(with_flames(diamond), 3, 4)
 
     debris(sheet, 0, 150, rng)
-    brick(sheet, 30, 150, rng)
-    put(bomb_box(), 2, 5)
-    earth(sheet, 90, 150, rng)
+    col, row = cell("brick")
+    brick(sheet, col * CELL, row * CELL, rng)
+    put(bomb_box(), *cell("bomb box"))
+    col, row = cell("earth")
+    earth(sheet, col * CELL, row * CELL, rng)
     return sheet
 
 

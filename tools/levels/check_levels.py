@@ -21,7 +21,10 @@ import sys
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 LEVEL_DIR = os.path.join(ROOT, "assets", "levels")
 WIDTH, HEIGHT = 60, 40
-KNOWN = set(".P:YOob*#%BL")
+sys.path.insert(0, os.path.join(ROOT, "tools"))
+import cell_kinds  # noqa: E402
+
+KNOWN = cell_kinds.chars(lambda kind: True)
 
 COUNT_ORDER = "*YOobBL%#:."
 NAMES = ["diamonds", "yellow", "olive", "stones", "bombs", "bomb boxes", "lives",
@@ -56,10 +59,13 @@ def read_targets(path):
 
 TARGETS = read_targets(os.path.join(LEVEL_DIR, "table.tsv"))
 
-WALKABLE = set(".:*LB")     # the player walks, digs or collects these
-ENEMIES = set("YO")
-DROPPABLE = set("o*b")
-SUPPORTS = set("ob*#")
+# From the game's table of cell kinds:
+PLAYER = cell_kinds.BY_NAME["player"].char
+ENEMIES = cell_kinds.chars(lambda kind: kind.objects == "enemy")
+# the player walks, digs or collects these
+WALKABLE = cell_kinds.chars(lambda kind: not kind.blocks) - ENEMIES - {PLAYER}
+DROPPABLE = cell_kinds.chars(lambda kind: kind.objects == "falling")
+SUPPORTS = cell_kinds.chars(lambda kind: kind.supports)
 
 
 def read_map(path):

@@ -18,6 +18,8 @@ import struct
 import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+sys.path.insert(0, os.path.join(ROOT, "tools"))
+import cell_kinds  # noqa: E402
 LEVEL_DIR = os.path.join(ROOT, "assets", "levels")
 WIDTH, HEIGHT = 60, 40
 
@@ -29,21 +31,9 @@ PALETTE = [
     (0, 0, 255), (255, 0, 255), (0, 255, 255), (255, 255, 255),
 ]
 
-# Map character -> palette index of the colour that encodes that cell.
-INDEX = {
-    ".": 0,   # empty: black
-    ":": 1,   # earth: maroon
-    "O": 3,   # olive enemy: olive
-    "b": 6,   # bomb: teal
-    "B": 7,   # bomb box: silver
-    "o": 8,   # stone: gray
-    "#": 9,   # wall: red
-    "P": 10,  # player: lime
-    "Y": 11,  # yellow enemy: yellow
-    "*": 12,  # diamond: blue
-    "%": 13,  # brick: fuchsia
-    "L": 15,  # extra life: white
-}
+# Map character -> palette index of the colour that encodes that cell, from
+# the game's table of cell kinds (every cell colour is one of the sixteen).
+INDEX = {kind.char: PALETTE.index(kind.colour) for kind in cell_kinds.KINDS}
 
 
 class MapError(Exception):

@@ -64,14 +64,19 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(ROOT, "tools"))
+import cell_kinds  # noqa: E402
 import make_level_bmps  # noqa: E402
 
-# Cell codes of the board, as a saved game (and `dump`) writes them.
-EMPTY, PLAYER, EARTH, YELLOW, OLIVE, STONE, BOMB, DIAMOND, WALL, BRICK, BOMB_BOX, EXTRA_LIFE = \
-    range(12)
-WALKABLE = {EMPTY, EARTH, DIAMOND, BOMB_BOX, EXTRA_LIFE}
-ENEMIES = {YELLOW, OLIVE}
-FALLERS = {STONE, BOMB, DIAMOND}  # whose attribute line is the `falling` flag
+# Cell codes of the board, as a saved game (and `dump`) writes them, from the
+# game's table of cell kinds.
+CODE = {kind.name: kind.code for kind in cell_kinds.KINDS}
+EMPTY, PLAYER, EARTH, STONE, DIAMOND, WALL = (
+    CODE[name] for name in ("empty", "player", "earth", "stone", "diamond", "wall"))
+ENEMIES = {kind.code for kind in cell_kinds.KINDS if kind.objects == "enemy"}
+# whose attribute line is the `falling` flag
+FALLERS = {kind.code for kind in cell_kinds.KINDS if kind.objects == "falling"}
+WALKABLE = {kind.code for kind in cell_kinds.KINDS if not kind.blocks} - ENEMIES - {PLAYER}
 WIDTH, HEIGHT = 60, 40
 
 # An enemy's heading (keypad arrows) as the step to the cell ahead of it.
