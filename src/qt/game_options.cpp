@@ -21,7 +21,16 @@ constexpr Switch switches[] = {DELVARO_GAME_SWITCHES(DELVARO_SWITCH_ROW)};
 
 ParsedGameOptions parse_game_options(const QStringList& arguments) {
   ParsedGameOptions parsed;
-  for (const QString& argument : arguments) {
+  for (qsizetype i = 0; i < arguments.size(); ++i) {
+    const QString& argument = arguments[i];
+    if (argument == QLatin1String("--watch")) {
+      if (i + 1 == arguments.size() || !parsed.options.watch.isEmpty()) {
+        parsed.error = QStringLiteral("delvaro: --watch needs one file (see delvaro --help)");
+        return parsed;
+      }
+      parsed.options.watch = arguments[++i];
+      continue;
+    }
     const auto known = std::find_if(std::begin(switches), std::end(switches), [&](const Switch& s) {
       return argument == QLatin1String(s.name);
     });
@@ -43,6 +52,10 @@ QString game_usage_text() {
   for (const Switch& s : switches)
     text += QStringLiteral("  ") + QString::fromLatin1(s.name).leftJustified(14) +
             QString::fromLatin1(s.help) + QLatin1Char('\n');
+  text += QStringLiteral("  ") + QStringLiteral("--watch FILE").leftJustified(14) +
+          QStringLiteral(
+              "watch a tape or a level's solution (Space pause, Right one tick,\n"
+              "                + and - speed, Esc leave)\n");
   text += QStringLiteral(
       "\n"
       "Keys, level pictures and where saved games live: man 6 delvaro\n");

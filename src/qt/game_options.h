@@ -18,6 +18,8 @@ struct GameOptions {
 #define DELVARO_SWITCH_FIELD(field, name, help) bool field = false;
   DELVARO_GAME_SWITCHES(DELVARO_SWITCH_FIELD)
 #undef DELVARO_SWITCH_FIELD
+  // --watch FILE: a tape or a built-in level's solution to watch.
+  QString watch;
 };
 
 struct ParsedGameOptions {

@@ -45,7 +45,7 @@ GameView::GameView(TForm1& form, QtHost& host)
   // The real timer follows Timer1: switching it on starts a fresh interval,
   // switching it off means no tick at all.
   form_.Timer1.on_change = [this](bool on) {
-    if (on)
+    if (on && own_ticks_)
       tick_timer_.start(form_.Timer1.interval_ms());
     else
       tick_timer_.stop();
@@ -151,6 +151,26 @@ void GameView::repaint_area(const QRect& area) {
   if (!inside.isEmpty() && isVisible()) repaint(inside);
 }
 
+void GameView::set_own_ticks(bool own) {
+  own_ticks_ = own;
+  if (!own)
+    tick_timer_.stop();
+  else if (form_.Timer1.enabled() && !tick_timer_.isActive())
+    tick_timer_.start(form_.Timer1.interval_ms());
+}
+
+QRect GameView::banner_area() const {
+  // Between the lives and bombs on the left and the level caption.
+  const int left = 140;
+  return QRect(left, 0, qMax(0, form_.window_width / 2 - 80 - left), 30);
+}
+
+void GameView::set_banner(const QString& text) {
+  if (text == banner_) return;
+  banner_ = text;
+  update(banner_area());
+}
+
 void GameView::note_modifiers(int qt_key, Qt::KeyboardModifiers modifiers, bool pressed) {
   // A modifier key's own event may or may not count itself; after it, the
   // modifier is down exactly when it was pressed.
@@ -164,6 +184,7 @@ void GameView::note_modifiers(int qt_key, Qt::KeyboardModifiers modifiers, bool 
 }
 
 void GameView::press_key(int qt_key, Qt::KeyboardModifiers modifiers) {
+  if (key_filter && key_filter(qt_key, modifiers)) return;
   note_modifiers(qt_key, modifiers, true);
   // Any key pressed ends the wait of a kept tap, another arrow included.
   kept_.reset();
@@ -212,7 +233,7 @@ void GameView::hand_over(int qt_key, Qt::KeyboardModifiers modifiers, bool may_k
 }
 
 void GameView::tick() {
-  if (busy_ || !form_.Timer1.enabled()) return;
+  if (busy_ || !own_ticks_ || !form_.Timer1.enabled()) return;
   // The timer is switched off or restarted within a tick only when the
   // level in play ends: rebuilt after a lost life, the next one built, or
   // the game over.
@@ -333,6 +354,14 @@ void GameView::paint_rect(QPainter& painter, const QRect& rect) {
   const QRect panel = area_of(form_.Panel1);
   if (!panel.intersects(rect)) return;
   painter.fillRect(panel & rect, Qt::black);
+  if (!banner_.isEmpty() && banner_area().intersects(rect)) {
+    painter.save();
+    painter.setClipRect(banner_area() & rect);
+    painter.setFont(label_font(11));
+    painter.setPen(Qt::white);
+    painter.drawText(banner_area().adjusted(0, 7, 0, 0), Qt::AlignLeft | Qt::AlignTop, banner_);
+    painter.restore();
+  }
   for (const Picture* strip : {&form_.Image4, &form_.Image5}) {
     const QRect area = area_of(*strip);
     if (area.intersects(rect)) painter.drawImage(area, strip->image);

@@ -55,6 +55,17 @@ class GameView : public QWidget {
   // takes the keyboard, and the keys let go meanwhile never reach us.
   void forget_keys();
 
+  // While set, every key pressed goes to it first, and a key it takes
+  // (returning true) goes no further: watching a tape takes them all.
+  std::function<bool(int qt_key, Qt::KeyboardModifiers modifiers)> key_filter;
+  // Whether the world's timer drives the ticks; a tape being watched
+  // drives them itself, at its own pace.
+  void set_own_ticks(bool own);
+  // A line of text on the status panel, left of the level caption (what is
+  // being watched); empty for none.
+  void set_banner(const QString& text);
+  QRect banner_area() const;
+
   // Records every key and tick the game is handed from now on.
   void set_recorder(sim::TapeRecorder* recorder) { recorder_ = recorder; }
 
@@ -100,6 +111,8 @@ class GameView : public QWidget {
   TForm1& form_;
   QtHost& host_;
   sim::TapeRecorder* recorder_ = nullptr;
+  bool own_ticks_ = true;
+  QString banner_;
   // The arrows held down now, in the order they were pressed.
   std::vector<int> held_;
   Qt::KeyboardModifiers modifiers_;

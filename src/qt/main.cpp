@@ -2,14 +2,17 @@
 // Qt front end until the player quits.
 
 #include <QApplication>
+#include <QFileInfo>
 #include <cstdio>
 
 #include "platform/image_limits.h"
+#include "qt/game_folder.h"
 #include "qt/game_options.h"
 #include "qt/game_view.h"
 #include "qt/qt_host.h"
 #include "qt/sound_player.h"
 #include "qt/tape_keeper.h"
+#include "qt/watch_window.h"
 #include "saves/save_dialog.h"
 #include "world/game_window.h"
 #include "world/texts.h"
@@ -32,6 +35,19 @@ int main(int argc, char* argv[]) {
   }
 
   delvaro::limit_image_allocation();
+  // A file to watch is read before Qt starts too: what is wrong with it is
+  // said without a display.
+  std::optional<delvaro::WatchFile> watched;
+  if (!parsed.options.watch.isEmpty()) {
+    // The executable's folder, as Qt would tell it once started.
+    const QString executable = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+    watched = delvaro::read_watch_file(
+        parsed.options.watch, delvaro::game_folder_for(QFileInfo(executable).absolutePath()));
+    if (!watched->tape) {
+      std::fprintf(stderr, "%s\n", qPrintable(watched->error));
+      return 2;
+    }
+  }
   QApplication app(argc, argv);
   const QString title = delvaro::text(delvaro::Text::application_title, false);
   // Only the name: a display name would be added to every window's title.
@@ -42,6 +58,13 @@ int main(int argc, char* argv[]) {
   QApplication::setQuitOnLastWindowClosed(false);
 
   delvaro::SoundPlayer sounds(parsed.options.mute);
+  if (watched) {
+    // Only the watching: no game is played, saved or recorded meanwhile.
+    delvaro::Watch watch(*watched->tape, watched->kind, &sounds, false);
+    watch.on_end = [] { QApplication::exit(0); };
+    watch.start();
+    return QApplication::exec();
+  }
   delvaro::QtHost host;
   host.set_sound_player(&sounds);
   delvaro::TForm1 form1(host);

@@ -46,6 +46,7 @@ const QRegularExpression& pattern(int line) {
   };
   return patterns[static_cast<std::size_t>(line)];
 }
+
 constexpr int header_line_count = 7;
 
 const char* const header_shape =
@@ -63,6 +64,11 @@ QString outcome_name(Outcome outcome) {
   for (const auto& [which, text] : outcome_names)
     if (which == outcome) return QString::fromLatin1(text);
   return {};
+}
+
+QString error_in(const QString& path, const QString& error) {
+  const bool has_line = !error.isEmpty() && error.front().isDigit();
+  return path + (has_line ? QStringLiteral(":") : QStringLiteral(": ")) + error;
 }
 
 QString TapeLevel::label() const {
@@ -175,22 +181,16 @@ ReadTape read_tape_header(const QByteArray& bytes) {
   return result;
 }
 
-ReadTape read_tape(const QByteArray& bytes) {
-  if (bytes.size() > tape_max_bytes)
-    return {std::nullopt,
-            QStringLiteral("larger than any tape (%1 bytes at most)").arg(tape_max_bytes)};
-  ReadTape result = read_tape_header(bytes);
-  if (!result.tape) return result;
+ReadTape read_tape_commands(const QByteArray& bytes, const TapeHeader& header) {
+  ReadTape result;
   Script script = parse_script(bytes);
   if (script.error) {
-    result.tape.reset();
     result.error = QStringLiteral("%1: %2").arg(script.error->line).arg(script.error->message);
     return result;
   }
   for (const Command& command : script.commands) {
     if (command.kind != Command::key && command.kind != Command::tick &&
         command.kind != Command::answer) {
-      result.tape.reset();
       result.error =
           QStringLiteral("%1: \"%2\" in a tape, which holds key, answer and tick lines only")
               .arg(command.line)
@@ -198,8 +198,17 @@ ReadTape read_tape(const QByteArray& bytes) {
       return result;
     }
   }
-  result.tape->commands = std::move(script.commands);
+  result.tape = Tape{header, std::move(script.commands)};
   return result;
+}
+
+ReadTape read_tape(const QByteArray& bytes) {
+  if (bytes.size() > tape_max_bytes)
+    return {std::nullopt,
+            QStringLiteral("larger than any tape (%1 bytes at most)").arg(tape_max_bytes)};
+  const ReadTape header = read_tape_header(bytes);
+  if (!header.tape) return header;
+  return read_tape_commands(bytes, header.tape->header);
 }
 
 GameMark GameMark::of(const TForm1& form) {

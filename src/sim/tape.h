@@ -82,12 +82,18 @@ struct ReadTape {
   QString error;  // when refused: "LINE: why", or why without a line
 };
 
+// A reader's error as a message about the file: "PATH:LINE: why", or
+// "PATH: why" for one without a line.
+QString error_in(const QString& path, const QString& error);
+
 // Reads just the header from the first lines of a file; refuses anything
 // that is not a tape's header as written above.
 ReadTape read_tape_header(const QByteArray& bytes);
 // Reads a whole tape: its header, then its commands, which may be key,
 // answer and tick lines only (a tape that could write files is refused).
 ReadTape read_tape(const QByteArray& bytes);
+// The commands alone, under a header given for them (a solution's).
+ReadTape read_tape_commands(const QByteArray& bytes, const TapeHeader& header);
 
 // A file name a picture of the player's own may have: "level" + number +
 // ".bmp", nothing that could lead out of the folder it is looked for in.

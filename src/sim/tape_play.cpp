@@ -119,7 +119,7 @@ TapeCheck check_tape(const QString& path, const QStringList& picture_folders) {
   }
   const ReadTape read = read_tape(*bytes);
   if (!read.tape) {
-    check.message = QStringLiteral("%1:%2").arg(path, read.error);
+    check.message = error_in(path, read.error);
     return check;
   }
   const TapeHeader& header = read.tape->header;

@@ -75,6 +75,16 @@ Pair pair_of(Text which) {
       return {"No", "Нет"};
     case Text::ok_button:
       return {"OK", "OK"};
+    case Text::watching_tape:
+      return {"Tape: ", "Запись: "};
+    case Text::watching_solution:
+      return {"Solution: ", "Решение: "};
+    case Text::watching_tick:
+      return {"tick ", "такт "};
+    case Text::watching_paused:
+      return {"paused", "пауза"};
+    case Text::watching_over:
+      return {"the end", "конец"};
   }
   return {"", ""};
 }

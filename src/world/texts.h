@@ -42,6 +42,12 @@ enum class Text {
   yes_button,
   no_button,
   ok_button,
+  // Watching a tape or a solution (the line on the status panel)
+  watching_tape,      // followed by the level
+  watching_solution,  // followed by the level
+  watching_tick,      // followed by the tick
+  watching_paused,
+  watching_over,
 };
 
 // Why a life was lost; each cause has its own pair of texts.

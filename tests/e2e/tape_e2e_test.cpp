@@ -15,6 +15,7 @@
 #include "platform/headless_host.h"
 #include "platform/plain_file.h"
 #include "saves/save_dialog.h"
+#include "sim/built_in_levels.h"
 #include "sim/tape.h"
 #include "sim/tape_play.h"
 #include "x_session.h"
@@ -240,6 +241,75 @@ TEST_F(TapesOnScreen, TapeOfAWonLevelPassesTheReplayUntilItsPictureChanges) {
   EXPECT_EQ(replay(said), 1);
   EXPECT_TRUE(said.contains(QStringLiteral("has changed"))) << said.toStdString();
   EXPECT_TRUE(said.contains(QString::fromLatin1(hash))) << said.toStdString();
+}
+
+// ---- Watching -------------------------------------------------------------
+
+const QString level2_solution =
+    QStringLiteral(DELVARO_SOURCE_DIR "/assets/levels/level2.solution.txt");
+
+TEST_F(TapesOnScreen, WatchingASolutionAtTopSpeedEndsInItsCompletionBox) {
+  start_game({QStringLiteral("--watch"), level2_solution});
+  ASSERT_TRUE(boxes_open(0)) << "the watching window never came";
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(key("plus"));  // x8
+  // 238 ticks: about 4 s at x8, 36 s at the game's own pace.
+  ASSERT_TRUE(wait_until([&] { return x.windows_named(xdotool, title) == 2; }, 15s))
+      << "no completion box";
+  last_shot = x.screenshot();
+  ASSERT_TRUE(key("Return"));
+  ASSERT_TRUE(boxes_open(0));
+  ASSERT_TRUE(key("Escape"));
+  const std::optional<int> status = game.wait_for_exit(10s);
+  ASSERT_TRUE(status.has_value()) << "Esc did not end the watching";
+  EXPECT_EQ(*status, 0);
+  EXPECT_TRUE(tapes().isEmpty()) << "watching recorded a tape";
+}
+
+TEST_F(TapesOnScreen, WatchingPausesAndStepsOneTickOfTheSolutionAtATime) {
+  start_game({QStringLiteral("--watch"), level2_solution});
+  ASSERT_TRUE(boxes_open(0));
+  sleep_for(1500ms);
+  ASSERT_TRUE(key("space"));
+  sleep_for(400ms);
+  const QRect board_area(QPoint(0, 30), QSize(screen.width(), screen.height() - 30));
+  const QImage before = x.screenshot().copy(board_area);
+  sleep_for(600ms);
+  EXPECT_EQ(x.screenshot().copy(board_area), before) << "the world moved while paused";
+  ASSERT_TRUE(key("Right"));
+  sleep_for(400ms);
+  last_shot = x.screenshot();
+  const QImage after = last_shot.copy(board_area);
+  EXPECT_NE(after, before);
+
+  // Headless, the same solution from the same start: some tick shows what
+  // the window showed before the step, and the next one what it showed
+  // after it.
+  const std::optional<QByteArray> bytes = read_plain_file(level2_solution, 1 << 20);
+  ASSERT_TRUE(bytes);
+  const sim::ReadTape read = sim::read_watchable(*bytes, level2_solution);
+  ASSERT_TRUE(read.tape) << read.error.toStdString();
+  HeadlessHost host(screen, folder.path() + u'/');
+  TForm1 form(host);
+  form.FormCreate();
+  sim::begin_tape_level(form, read.tape->header);
+  sim::TapePlayer player(form, read.tape->commands, [&](bool yes) { host.queue_answer(yes); });
+  auto board = [&] {
+    return form.Image1.image
+        .copy(QRect(QPoint(-form.Image1.left, 30 - form.Image1.top), board_area.size()))
+        .convertToFormat(QImage::Format_RGB32);
+  };
+  const QImage want_before = before.convertToFormat(QImage::Format_RGB32);
+  const QImage want_after = after.convertToFormat(QImage::Format_RGB32);
+  bool stepped = false;
+  do {
+    if (board() == want_before && player.play_one_tick() && board() == want_after) stepped = true;
+  } while (!stepped && player.play_one_tick());
+  EXPECT_TRUE(stepped) << "no tick of the solution and the one after it show those boards";
+
+  ASSERT_TRUE(key("Escape"));
+  const std::optional<int> status = game.wait_for_exit(10s);
+  ASSERT_TRUE(status.has_value()) << "Esc did not end the watching";
+  EXPECT_EQ(*status, 0);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@ TEST(GameOptions, SwitchesAreTakenAndEverythingElseIsRefused) {
     QStringList arguments;
     bool help, version;
     QString error;
+    QString watch = {};
   };
   const Case cases[] = {
       {{}, false, false, ""},
@@ -26,6 +27,13 @@ TEST(GameOptions, SwitchesAreTakenAndEverythingElseIsRefused) {
       {{"--Help"}, false, false, "delvaro: unknown argument '--Help' (see delvaro --help)"},
       {{"--help="}, false, false, "delvaro: unknown argument '--help=' (see delvaro --help)"},
       {{""}, false, false, "delvaro: unknown argument '' (see delvaro --help)"},
+      {{"--watch", "--help"}, false, false, "", "--help"},
+      {{"--mute", "--watch", "a b.tape"}, false, false, "", "a b.tape"},
+      {{"--watch"}, false, false, "delvaro: --watch needs one file (see delvaro --help)"},
+      {{"--watch", "a", "--watch", "b"},
+       false,
+       false,
+       "delvaro: --watch needs one file (see delvaro --help)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments.join(' ').toStdString());
@@ -35,6 +43,7 @@ TEST(GameOptions, SwitchesAreTakenAndEverythingElseIsRefused) {
     if (c.error.isEmpty()) {
       EXPECT_EQ(parsed.options.help, c.help);
       EXPECT_EQ(parsed.options.version, c.version);
+      EXPECT_EQ(parsed.options.watch, c.watch);
     }
   }
 }
@@ -44,6 +53,7 @@ TEST(GameOptions, HelpNamesEverySwitchAndVersionTheProjectsVersion) {
   EXPECT_TRUE(usage.startsWith("Usage: delvaro [OPTION]...\n"));
   EXPECT_TRUE(usage.contains("\n  --help        show this help and exit\n"));
   EXPECT_TRUE(usage.contains("\n  --version     show the version and exit\n"));
+  EXPECT_TRUE(usage.contains("\n  --watch FILE  watch a tape or a level's solution"));
   EXPECT_EQ(game_version_text(), QStringLiteral("delvaro " DELVARO_VERSION "\n"));
 }
 
