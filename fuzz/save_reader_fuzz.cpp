@@ -67,15 +67,12 @@ std::vector<std::tuple<int, int, int>> objects(const Table& table, const Attribu
 void check_same_world(const TForm1& a, const TForm1& b) {
   check(a.grid == b.grid);
   check(a.player_position() == b.player_position());
-  check(objects(a.stone_table, a.stone_table.falling) ==
-        objects(b.stone_table, b.stone_table.falling));
-  check(objects(a.bomb_table, a.bomb_table.falling) == objects(b.bomb_table, b.bomb_table.falling));
-  check(objects(a.diamond_table, a.diamond_table.falling) ==
-        objects(b.diamond_table, b.diamond_table.falling));
-  check(objects(a.yellow_table, a.yellow_table.direction) ==
-        objects(b.yellow_table, b.yellow_table.direction));
-  check(objects(a.olive_table, a.olive_table.direction) ==
-        objects(b.olive_table, b.olive_table.direction));
+  std::vector<std::vector<std::tuple<int, int, int>>> tables_a, tables_b;
+  a.visit_object_tables(
+      [&](const auto& table) { tables_a.push_back(objects(table, table.bytes())); });
+  b.visit_object_tables(
+      [&](const auto& table) { tables_b.push_back(objects(table, table.bytes())); });
+  check(tables_a == tables_b);
   for (const auto label :
        {&TForm1::Label4, &TForm1::Label14, &TForm1::Label2, &TForm1::Label10, &TForm1::Label11})
     check((a.*label).caption == (b.*label).caption);

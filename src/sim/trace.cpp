@@ -225,14 +225,10 @@ void note_attributes(const Table& table, const Attribute& attribute,
 std::array<std::uint8_t, columns * rows> attributes_by_cell(const TForm1& form) {
   std::array<std::uint8_t, columns * rows> by_cell;
   by_cell.fill(no_object);
-  // A cell claimed by two tables shows the first one's attribute, in this
-  // order, which the traces were written with.
-  for (const Cell code : {bomb, diamond, stone, yellow_enemy, olive_enemy}) {
-    if (const FallingTable* table = form.falling_table_of(code))
-      note_attributes(*table, table->falling, by_cell);
-    else if (const EnemyTable* enemies = form.enemy_table_of(code))
-      note_attributes(*enemies, enemies->direction, by_cell);
-  }
+  // A cell claimed by two tables shows the first one's attribute, in the
+  // order of object_kinds, which the traces were written with.
+  form.visit_object_tables(
+      [&by_cell](const auto& table) { note_attributes(table, table.bytes(), by_cell); });
   return by_cell;
 }
 
@@ -241,11 +237,7 @@ std::array<std::uint8_t, columns * rows> attributes_by_cell(const TForm1& form) 
 std::uint64_t world_hash(const TForm1& form) {
   Fnv fnv;
   fnv.bytes(form.grid.data(), form.grid.size());
-  hash_table(fnv, form.bomb_table);
-  hash_table(fnv, form.diamond_table);
-  hash_table(fnv, form.stone_table);
-  hash_table(fnv, form.yellow_table);
-  hash_table(fnv, form.olive_table);
+  form.visit_object_tables([&fnv](const auto& table) { hash_table(fnv, table); });
   hash_positions(fnv, form.blast_queue_a);
   hash_positions(fnv, form.blast_queue_b);
   fnv.number(form.blast_phase);

@@ -118,4 +118,18 @@ inline constexpr int sheet_width = 120;
 inline constexpr int sheet_height = 180;
 }  // namespace sprite
 
+// The sprites the kind table starts a level with are the ones the rules draw
+// the same cells with in play.
+static_assert(kind_of(empty).sprite == sprite::black &&
+                  kind_of(player).sprite == sprite::player_down &&
+                  kind_of(earth).sprite == sprite::earth &&
+                  kind_of(yellow_enemy).sprite == sprite::yellow_down &&
+                  kind_of(olive_enemy).sprite == sprite::olive_down &&
+                  kind_of(stone).sprite == sprite::stone && kind_of(bomb).sprite == sprite::bomb &&
+                  kind_of(diamond).sprite == sprite::diamond &&
+                  kind_of(wall).sprite == sprite::wall && kind_of(brick).sprite == sprite::brick &&
+                  kind_of(bomb_box).sprite == sprite::bomb_box &&
+                  kind_of(extra_life).sprite == sprite::extra_life,
+              "cell_kinds.tsv: a kind's sprite moved without the sprite sheet's names");
+
 }  // namespace delvaro

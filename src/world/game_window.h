@@ -27,6 +27,25 @@
 
 namespace delvaro {
 
+// The kinds of cell with an object table, in the order in which the world's
+// hash and the trace's attributes take their tables (the traces were
+// written in it). The kind table's every kind with objects is here, or the
+// build stops.
+inline constexpr std::array<Cell, 5> object_kinds = {bomb, diamond, stone, yellow_enemy,
+                                                     olive_enemy};
+constexpr bool lists_every_object_kind() {
+  int with_objects = 0;
+  for (const CellKind& kind : cell_table) {
+    if (kind.objects == CellObjects::none) continue;
+    ++with_objects;
+    bool listed = false;
+    for (const Cell code : object_kinds) listed = listed || code == kind.code;
+    if (!listed) return false;
+  }
+  return with_objects == static_cast<int>(object_kinds.size());
+}
+static_assert(lists_every_object_kind(), "object_kinds must list every kind with an object table");
+
 // Virtual key codes of the keys the game knows.
 enum Key : int {
   key_enter = 13,
@@ -164,6 +183,26 @@ class TForm1 {
   const EnemyTable* enemy_table_of(Cell code) const;
   SlotTable* object_table_of(Cell code);
   const SlotTable* object_table_of(Cell code) const;
+  // Calls `visit` with the falling or enemy table of every kind in
+  // object_kinds, in that order.
+  template <typename Visit>
+  void visit_object_tables(Visit&& visit) const {
+    for (const Cell code : object_kinds) {
+      if (const FallingTable* table = falling_table_of(code))
+        visit(*table);
+      else
+        visit(*enemy_table_of(code));
+    }
+  }
+  template <typename Visit>
+  void visit_object_tables(Visit&& visit) {
+    for (const Cell code : object_kinds) {
+      if (FallingTable* table = falling_table_of(code))
+        visit(*table);
+      else
+        visit(*enemy_table_of(code));
+    }
+  }
   // The counter of a kind that has one (diamonds and the two enemies: what
   // the level waits for), or none.
   Label* counter_of(Cell code);

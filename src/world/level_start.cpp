@@ -58,11 +58,7 @@ void TForm1::startlevel() {
   grid.fill(empty);
   blast_queue_a.reset();
   blast_queue_b.reset();
-  bomb_table.reset();
-  diamond_table.reset();
-  stone_table.reset();
-  yellow_table.reset();
-  olive_table.reset();
+  visit_object_tables([](auto& table) { table.reset(); });
   set_counter(Label2, 0);
   set_counter(Label10, 0);
   set_counter(Label11, 0);

@@ -125,6 +125,7 @@ using ObjectBytes = std::array<std::uint8_t, table_capacity>;
 struct FallingBytes {
   ObjectBytes falling{};
   ObjectBytes& bytes() { return falling; }
+  const ObjectBytes& bytes() const { return falling; }
   static constexpr std::uint8_t after_reset = 0;
 };
 class FallingTable : public ByteTable<FallingBytes> {};
@@ -141,6 +142,7 @@ enum Heading : std::uint8_t {
 struct EnemyBytes {
   ObjectBytes direction{};
   ObjectBytes& bytes() { return direction; }
+  const ObjectBytes& bytes() const { return direction; }
   static constexpr std::uint8_t after_reset = heading_up;
 };
 class EnemyTable : public ByteTable<EnemyBytes> {};
