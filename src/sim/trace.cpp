@@ -2,7 +2,11 @@
 
 #include <QHash>
 #include <QRegularExpression>
+#include <algorithm>
+#include <cassert>
+#include <charconv>
 #include <cstring>
+#include <iterator>
 
 #include "world/game_window.h"
 
@@ -27,22 +31,43 @@ std::uint64_t fnv_bytes(std::uint64_t h, const unsigned char* p, std::size_t siz
 struct Jump {
   std::uint64_t factor = 1;
   std::array<std::uint64_t, 256> add{};
+  // The low byte after the jump, for each low byte before it: the next
+  // jump's look-up need not wait for the multiplication.
+  std::array<std::uint8_t, 256> next_low{};
 
   std::uint64_t apply(std::uint64_t h) const { return factor * h + add[h & 0xff]; }
 
   static Jump over(const unsigned char* bytes, std::size_t size) {
     Jump jump;
     for (std::size_t i = 0; i < size; ++i) jump.factor *= fnv_prime;
-    for (std::uint64_t low = 0; low < 256; ++low)
-      jump.add[low] = fnv_bytes(low, bytes, size) - jump.factor * low;
+    for (std::uint64_t low = 0; low < 256; ++low) {
+      const std::uint64_t h = fnv_bytes(low, bytes, size);
+      jump.add[low] = h - jump.factor * low;
+      jump.next_low[low] = static_cast<std::uint8_t>(h);
+    }
     return jump;
   }
   Jump twice() const {
     Jump jump;
     jump.factor = factor * factor;
-    for (std::uint64_t low = 0; low < 256; ++low)
-      jump.add[low] = apply(apply(low)) - jump.factor * low;
+    for (std::uint64_t low = 0; low < 256; ++low) {
+      const std::uint64_t h = apply(apply(low));
+      jump.add[low] = h - jump.factor * low;
+      jump.next_low[low] = static_cast<std::uint8_t>(h);
+    }
     return jump;
+  }
+};
+
+// A hash on its way through jumps, its low byte carried apart.
+struct Hash {
+  std::uint64_t value;
+  std::uint8_t low;
+
+  explicit Hash(std::uint64_t h) : value(h), low(static_cast<std::uint8_t>(h)) {}
+  void jump(const Jump& j) {
+    value = j.factor * value + j.add[low];
+    low = j.next_low[low];
   }
 };
 
@@ -54,10 +79,9 @@ class Repeats {
     jumps_[0] = Jump::over(bytes, size);
     for (std::size_t k = 1; k < jumps_.size(); ++k) jumps_[k] = jumps_[k - 1].twice();
   }
-  std::uint64_t apply(std::uint64_t h, int count) const {
+  void apply(Hash& h, int count) const {
     for (std::size_t k = 0; count != 0; ++k, count >>= 1)
-      if (count & 1) h = jumps_[k].apply(h);
-    return h;
+      if (count & 1) h.jump(jumps_[k]);
   }
 
  private:
@@ -92,6 +116,31 @@ class NumberJumps {
   std::array<Jump, 64> cells_;
 };
 
+// Every pair of cell codes, for the grid.
+class CellPairs {
+ public:
+  CellPairs() {
+    for (int a = 0; a < cell_kinds; ++a)
+      for (int b = 0; b < cell_kinds; ++b) {
+        const unsigned char pair[2] = {static_cast<unsigned char>(a),
+                                       static_cast<unsigned char>(b)};
+        jumps_[static_cast<std::size_t>(a * cell_kinds + b)] = Jump::over(pair, 2);
+      }
+  }
+  const Jump* find(std::uint8_t a, std::uint8_t b) const {
+    if (a >= cell_kinds || b >= cell_kinds) return nullptr;
+    return &jumps_[static_cast<std::size_t>(a * cell_kinds + b)];
+  }
+
+ private:
+  std::array<Jump, cell_kinds * cell_kinds> jumps_;
+};
+
+const CellPairs& cell_pairs() {
+  static const CellPairs pairs;
+  return pairs;
+}
+
 const NumberJumps& number_jumps() {
   static const NumberJumps jumps;
   return jumps;
@@ -116,60 +165,77 @@ const Repeats& repeated_byte() {
 class Fnv {
  public:
   void bytes(const void* data, std::size_t size) {
-    value_ = fnv_bytes(value_, static_cast<const unsigned char*>(data), size);
+    value_ = Hash(fnv_bytes(value_.value, static_cast<const unsigned char*>(data), size));
   }
   void number(std::int64_t v) {
     if (const Jump* jump = number_jumps().find(v)) {
-      value_ = jump->apply(value_);
+      value_.jump(*jump);
     } else {
       const std::array<unsigned char, 8> b = number_bytes(v);
       bytes(b.data(), b.size());
     }
   }
+  void cells(const std::uint8_t* cells, std::size_t size) {
+    // On locals, so that the hash stays in registers.
+    Hash h = value_;
+    std::size_t i = 0;
+    for (; i + 1 < size; i += 2) {
+      if (const Jump* jump = cell_pairs().find(cells[i], cells[i + 1])) {
+        h.jump(*jump);
+      } else {
+        h = Hash(fnv_bytes(h.value, cells + i, 2));
+      }
+    }
+    value_ = Hash(fnv_bytes(h.value, cells + i, size - i));
+  }
+  // The positions of slots [0, count), x then y of each.
+  void positions(const Position* pos, int count) {
+    const NumberJumps& jumps = number_jumps();
+    Hash h = value_;
+    for (int i = 0; i < count; ++i)
+      for (const std::int32_t v : {pos[i].x, pos[i].y}) {
+        if (const Jump* jump = jumps.find(v)) {
+          h.jump(*jump);
+        } else {
+          const std::array<unsigned char, 8> b = number_bytes(v);
+          h = Hash(fnv_bytes(h.value, b.data(), b.size()));
+        }
+      }
+    value_ = h;
+  }
   void text(const QString& s) {
     number(s.size());
     bytes(s.constData(), static_cast<std::size_t>(s.size()) * sizeof(QChar));
   }
-  void repeat(const Repeats& repeats, int count) { value_ = repeats.apply(value_, count); }
-  std::uint64_t value() const { return value_; }
+  void repeat(const Repeats& repeats, int count) { repeats.apply(value_, count); }
+  std::uint64_t value() const { return value_.value; }
 
  private:
-  std::uint64_t value_ = fnv_offset;
+  Hash value_{fnv_offset};
 };
 
-// How many slots lead up to the last one that is not (-1, -1): past it lie
-// the slots unused since the level start (a freed slot keeps its y). The
-// search runs from the end a block at a time, with memcmp's wide compares.
+// How many slots lead up to the last one that is not (-1, -1) (a freed
+// slot keeps its y): past it lie the slots as the level start left them.
 int used_slots(const SlotTable& table) {
-  constexpr int block = 64;
-  static const std::array<Position, block> unused{};  // every Position starts as (-1, -1)
-  int used = SlotTable::capacity;
-  while (used >= block && std::memcmp(&table.pos[used - block], unused.data(), sizeof unused) == 0)
-    used -= block;
+  int used = table.high_water();
+  assert(std::all_of(table.pos.begin() + used, table.pos.end(), [](Position p) {
+    return p == Position{-1, -1};
+  }));
   while (used > 0 && table.pos[used - 1] == Position{-1, -1}) --used;
   return used;
 }
 
 void hash_positions(Fnv& fnv, const SlotTable& table) {
   const int used = used_slots(table);
-  for (int i = 0; i < used; ++i) {
-    fnv.number(table.pos[i].x);
-    fnv.number(table.pos[i].y);
-  }
+  fnv.positions(table.pos.data(), used);
   fnv.repeat(free_slots(), SlotTable::capacity - used);
 }
 
 template <std::uint8_t after_reset>
-void hash_bytes(Fnv& fnv, const ObjectBytes& bytes) {
-  constexpr std::size_t block = 256;
-  static const std::array<std::uint8_t, block> unused = [] {
-    std::array<std::uint8_t, block> fill;
-    fill.fill(after_reset);
-    return fill;
-  }();
-  std::size_t used = bytes.size();
-  while (used >= block && std::memcmp(&bytes[used - block], unused.data(), block) == 0)
-    used -= block;
+void hash_bytes(Fnv& fnv, const ObjectBytes& bytes, int high_water) {
+  std::size_t used = static_cast<std::size_t>(high_water);
+  assert(std::all_of(bytes.begin() + high_water, bytes.end(),
+                     [](std::uint8_t b) { return b == after_reset; }));
   while (used > 0 && bytes[used - 1] == after_reset) --used;
   fnv.bytes(bytes.data(), used);
   fnv.repeat(repeated_byte<after_reset>(), static_cast<int>(bytes.size() - used));
@@ -177,12 +243,12 @@ void hash_bytes(Fnv& fnv, const ObjectBytes& bytes) {
 
 void hash_table(Fnv& fnv, const FallingTable& table) {
   hash_positions(fnv, table);
-  hash_bytes<FallingBytes::after_reset>(fnv, table.falling);
+  hash_bytes<FallingBytes::after_reset>(fnv, table.falling, table.high_water());
 }
 
 void hash_table(Fnv& fnv, const EnemyTable& table) {
   hash_positions(fnv, table);
-  hash_bytes<EnemyBytes::after_reset>(fnv, table.direction);
+  hash_bytes<EnemyBytes::after_reset>(fnv, table.direction, table.high_water());
 }
 
 QString cell_name(int code) {
@@ -193,16 +259,41 @@ QString cell_name(int code) {
       .arg(code);
 }
 
-QString fields(const TForm1& form) {
-  return QStringLiteral(
-             "level=%1 hash=%2 lives=%3 bombs=%4 diamonds=%5 yellow=%6 olive=%7 "
-             "player=%8,%9")
-      .arg(form.level_number)
-      .arg(world_hash(form), 16, 16, QLatin1Char('0'))
-      .arg(form.Label4.caption, form.Label14.caption, form.Label2.caption, form.Label10.caption,
-           form.Label11.caption)
-      .arg(form.player_x)
-      .arg(form.player_y);
+// Appends without the temporary strings of QString::number and operator+:
+// a replay writes a line on every tick.
+void append(QString& s, std::int64_t v) {
+  char digits[24];
+  const std::to_chars_result end = std::to_chars(std::begin(digits), std::end(digits), v);
+  s.append(QLatin1StringView(digits, end.ptr - digits));
+}
+
+void append(QString& s, const char* text) {
+  s.append(QLatin1StringView(text));
+}
+
+void fields(const TForm1& form, QString& line) {
+  append(line, "level=");
+  append(line, form.level_number);
+  append(line, " hash=");
+  char hex[17];
+  std::uint64_t hash = world_hash(form);
+  for (int i = 15; i >= 0; --i, hash >>= 4) hex[i] = "0123456789abcdef"[hash & 0xf];
+  hex[16] = 0;
+  append(line, hex);
+  append(line, " lives=");
+  line += form.Label4.caption;
+  append(line, " bombs=");
+  line += form.Label14.caption;
+  append(line, " diamonds=");
+  line += form.Label2.caption;
+  append(line, " yellow=");
+  line += form.Label10.caption;
+  append(line, " olive=");
+  line += form.Label11.caption;
+  append(line, " player=");
+  append(line, form.player_x);
+  append(line, ",");
+  append(line, form.player_y);
 }
 
 constexpr std::uint8_t no_object = 0xff;
@@ -236,7 +327,7 @@ std::array<std::uint8_t, columns * rows> attributes_by_cell(const TForm1& form) 
 
 std::uint64_t world_hash(const TForm1& form) {
   Fnv fnv;
-  fnv.bytes(form.grid.data(), form.grid.size());
+  fnv.cells(form.grid.data(), form.grid.size());
   form.visit_object_tables([&fnv](const auto& table) { hash_table(fnv, table); });
   hash_positions(fnv, form.blast_queue_a);
   hash_positions(fnv, form.blast_queue_b);
@@ -261,7 +352,9 @@ void Trace::start_level(const TForm1& form, QStringList& out) {
   ticks_ = 0;
   grid_ = form.grid;
   attributes_ = attributes_by_cell(form);
-  out << QStringLiteral("build ") + fields(form);
+  QString line = QStringLiteral("build ");
+  fields(form, line);
+  out << line;
 }
 
 void Trace::after_event(const TForm1& form, QStringList& out) {
@@ -270,35 +363,51 @@ void Trace::after_event(const TForm1& form, QStringList& out) {
 
 void Trace::after_tick(const TForm1& form, QStringList& out) {
   ++ticks_;
-  QString line = QStringLiteral("tick %1 ").arg(ticks_);
+  QString line;
+  line.reserve(256);
+  append(line, "tick ");
+  append(line, ticks_);
+  append(line, " ");
   if (form.levels_built != builds_seen_) {
     // The tick ended its level; what the next level starts with is the
     // build line's to say.
-    out << line + QStringLiteral("level ended");
+    append(line, "level ended");
+    out << line;
     start_level(form, out);
     return;
   }
-  line += fields(form);
-  QString cells;
+  fields(form, line);
+  bool bar = false;
   const std::array<std::uint8_t, columns* rows> attributes = attributes_by_cell(form);
-  for (int column = 0; column < columns; ++column) {
-    for (int row = 0; row < rows; ++row) {
-      const std::size_t i = static_cast<std::size_t>(column * rows + row);
-      if (form.grid[i] != grid_[i]) {
-        cells += QStringLiteral(" %1,%2=%3").arg(column).arg(row).arg(form.grid[i]);
-      } else if (attributes[i] != attributes_[i] && attributes[i] != no_object) {
+  // Most cells stay as they were: eight at a time are passed over when
+  // none of them changed.
+  constexpr std::size_t run = 8;
+  static_assert(columns * rows % run == 0);
+  for (std::size_t first = 0; first < grid_.size(); first += run) {
+    if (std::memcmp(&form.grid[first], &grid_[first], run) == 0 &&
+        std::memcmp(&attributes[first], &attributes_[first], run) == 0)
+      continue;
+    for (std::size_t i = first; i < first + run; ++i) {
+      const bool changed = form.grid[i] != grid_[i];
+      if (!changed && (attributes[i] == attributes_[i] || attributes[i] == no_object)) continue;
+      if (!bar) append(line, " |");
+      bar = true;
+      append(line, " ");
+      append(line, static_cast<int>(i) / rows);
+      append(line, ",");
+      append(line, static_cast<int>(i) % rows);
+      if (changed) {
+        append(line, "=");
+        append(line, form.grid[i]);
+      } else {
         const bool enemy = form.grid[i] == yellow_enemy || form.grid[i] == olive_enemy;
-        cells += QStringLiteral(" %1,%2%3%4")
-                     .arg(column)
-                     .arg(row)
-                     .arg(QChar(enemy ? u'^' : u'~'))
-                     .arg(attributes[i]);
+        append(line, enemy ? "^" : "~");
+        append(line, attributes[i]);
       }
     }
   }
   grid_ = form.grid;
   attributes_ = attributes;
-  if (!cells.isEmpty()) line += QStringLiteral(" |") + cells;
   out << line;
 }
 

@@ -28,6 +28,11 @@ class SlotTable {
   std::array<Position, capacity> pos;
 
   bool live(int slot) const { return pos[slot].x >= 0; }
+  // One past the highest slot handed out since the reset. Objects enter
+  // only through the slots first_free hands out and move only in live
+  // ones, so every slot from here on is as the reset left it: a watcher
+  // (the runner's trace) need not look at them.
+  int high_water() const { return high_water_; }
   // The lowest free slot, or none. Every slot below the low-water mark is
   // known to be taken, so the search starts there: a level start filling
   // the table in order no longer walks it once for every object.
@@ -35,6 +40,7 @@ class SlotTable {
     for (int i = low_water_; i < capacity; ++i)
       if (pos[i].x == -1) {
         low_water_ = i;
+        if (i >= high_water_) high_water_ = i + 1;
         return i;
       }
     low_water_ = capacity;
@@ -81,10 +87,12 @@ class SlotTable {
   void reset_positions() {
     pos.fill(Position{-1, -1});
     low_water_ = 0;
+    high_water_ = 0;
   }
 
  private:
   mutable int low_water_ = 0;
+  mutable int high_water_ = 0;
 };
 
 // Positions of blasts still to come.

@@ -52,6 +52,65 @@ TEST(Trace, EachTickIsOneLineWithTheCellsItChangedAndTheSameGameGivesTheSameTrac
   EXPECT_EQ(trace_of(script), trace);
 }
 
+// The world hash as its definition says it, one byte at a time: FNV-1a over
+// the grid, each table's positions (x then y, 64 bits each) and bytes, the
+// blast queues, the flags, the player, the board's place and the captions.
+std::uint64_t hash_byte_by_byte(const TForm1& form) {
+  std::uint64_t h = 0xcbf29ce484222325ull;
+  auto bytes = [&h](const void* data, std::size_t size) {
+    for (std::size_t i = 0; i < size; ++i)
+      h = (h ^ static_cast<const unsigned char*>(data)[i]) * 0x100000001b3ull;
+  };
+  auto number = [&bytes](std::int64_t v) { bytes(&v, sizeof v); };
+  auto positions = [&number](const SlotTable& table) {
+    for (const Position& p : table.pos) {
+      number(p.x);
+      number(p.y);
+    }
+  };
+  bytes(form.grid.data(), form.grid.size());
+  for (const FallingTable* table : {&form.bomb_table, &form.diamond_table, &form.stone_table}) {
+    positions(*table);
+    bytes(table->falling.data(), table->falling.size());
+  }
+  for (const EnemyTable* table : {&form.yellow_table, &form.olive_table}) {
+    positions(*table);
+    bytes(table->direction.data(), table->direction.size());
+  }
+  positions(form.blast_queue_a);
+  positions(form.blast_queue_b);
+  for (const std::int64_t v :
+       {std::int64_t{form.blast_phase}, std::int64_t{form.halted},
+        std::int64_t{form.Timer1.enabled() ? 1 : 0}, std::int64_t{form.level_number},
+        std::int64_t{form.external_levels}, std::int64_t{form.from_saved_game},
+        std::int64_t{form.player_x}, std::int64_t{form.player_y}, std::int64_t{form.Image1.left},
+        std::int64_t{form.Image1.top}})
+    number(v);
+  for (const Label* label :
+       {&form.Label4, &form.Label14, &form.Label2, &form.Label10, &form.Label11, &form.Label7}) {
+    number(label->caption.size());
+    bytes(label->caption.constData(), static_cast<std::size_t>(label->caption.size()) * 2);
+  }
+  return h;
+}
+
+TEST(Trace, TheWorldHashIsFnvOverTheWholeWorldWhateverTheTablesHold) {
+  testing::Board board;
+  board.build({"##########", "#P:o*.Y.O#", "#:b:o.:::#", "##########"});
+  const TForm1& form = board.f;
+  EXPECT_EQ(world_hash(form), hash_byte_by_byte(form));
+  // A freed slot keeps its y; positions off the cell grid and past the
+  // board, a code that is no cell, a caption that is no number.
+  board.f.stone_table.free(0);
+  board.f.bomb_table.pos[0] = {31, -7};
+  board.f.yellow_table.pos[0] = {4000, 1u << 30};
+  board.f.diamond_table.falling[0] = 200;
+  board.f.grid[5] = 77;
+  board.f.Label7.caption = QStringLiteral("Уровень 1");
+  board.f.blast_queue_b.add({60, 90});
+  EXPECT_EQ(world_hash(form), hash_byte_by_byte(form));
+}
+
 TEST(Trace, ALevelEndedByAKeyOrATickStartsTheNextLevelWithItsBuildLine) {
   QTemporaryDir home;
   ASSERT_TRUE(home.isValid());
