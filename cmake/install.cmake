@@ -19,6 +19,15 @@ if(TARGET delvaro_qt)
   target_compile_definitions(delvaro_qt PUBLIC
     DELVARO_APP_ID="${DELVARO_APP_ID}"
     DELVARO_INSTALLED_MARKER="${DELVARO_INSTALLED_MARKER}")
+  # The window's own icon, in the sizes that docks and task switchers pick
+  # from (:/icons/N.png); the same pictures as the installed hicolor set.
+  set(DELVARO_WINDOW_ICONS)
+  foreach(size 16 24 32 48 64 128)
+    set(icon ${CMAKE_SOURCE_DIR}/assets/icons/hicolor/${size}x${size}/apps/${DELVARO_APP_ID}.png)
+    set_source_files_properties(${icon} PROPERTIES QT_RESOURCE_ALIAS icons/${size}.png)
+    list(APPEND DELVARO_WINDOW_ICONS ${icon})
+  endforeach()
+  qt_add_resources(delvaro_qt delvaro_window_icons PREFIX / FILES ${DELVARO_WINDOW_ICONS})
 endif()
 
 # ---------------------------------------------------------------------------
@@ -107,4 +116,6 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The label face is looked up by name, not linked.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-dejavu-core)
+# Without it Qt runs the game through XWayland in a Wayland session.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-wayland)
 include(CPack)

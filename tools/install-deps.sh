@@ -8,7 +8,8 @@ packages="
   qt6-base-dev qt6-multimedia-dev libgl-dev libxkbcommon-dev libturbojpeg0-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format
-  libxcb1-dev xvfb xauth xdotool fonts-dejavu-core
+  libxcb1-dev xvfb xauth xdotool x11-utils fonts-dejavu-core
+  pulseaudio pulseaudio-utils weston qt6-wayland
   dpkg-dev file lintian desktop-file-utils appstream
   python3
 "

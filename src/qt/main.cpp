@@ -7,6 +7,7 @@
 
 #include "platform/image_limits.h"
 #include "qt/game_folder.h"
+#include "qt/game_icon.h"
 #include "qt/game_options.h"
 #include "qt/game_view.h"
 #include "qt/qt_host.h"
@@ -52,8 +53,12 @@ int main(int argc, char* argv[]) {
   const QString title = delvaro::text(delvaro::Text::application_title, false);
   // Only the name: a display name would be added to every window's title.
   QApplication::setApplicationName(title);
-  // Desktops match the window to its menu entry and icon by this name.
+  // Wayland desktops match the window to its menu entry and icon by this
+  // name; X11 ones by the window's class ("Delvaro", the application's
+  // name), which the entry names as its StartupWMClass, and the icon the
+  // window carries itself.
   QApplication::setDesktopFileName(QStringLiteral(DELVARO_APP_ID));
+  QApplication::setWindowIcon(delvaro::game_icon());
   // The game ends only through its own quit question.
   QApplication::setQuitOnLastWindowClosed(false);
 

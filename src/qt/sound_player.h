@@ -1,41 +1,54 @@
 #pragma once
-// The game's sound effects on the machine's sound device: every effect is
-// loaded once at start-up and started without waiting for it. Where there
-// is no sound device the game is silent, and says so once.
+// The game's sound effects on the machine's sound server. The game mixes
+// them itself into one output stream that a thread of its own keeps: a cue
+// never waits on the server, however slow or absent it is, and every effect
+// is heard from its first sample to its last, mixed with whatever else is
+// sounding. The stream is opened on the first cue and closed after a second
+// of silence, so the title screen and a paused game cost nothing.
+//
+// Where there is no sound device, or the server goes away, the game is
+// silent and says so in one line.
 
 #include <QString>
-#include <array>
 #include <memory>
+#include <vector>
 
 #include "platform/sounds.h"
 
-class QSoundEffect;
+class QObject;
+class QThread;
 
 namespace delvaro {
 
+class SoundOutput;
+
 class SoundPlayer {
  public:
-  // `warn` receives the one line said when there is no sound device.
+  // `warn` receives the one line said when the game turns silent; it is
+  // called on the sound thread.
   explicit SoundPlayer(bool muted, void (*warn)(const QString& line) = nullptr);
   ~SoundPlayer();
   SoundPlayer(const SoundPlayer&) = delete;
   SoundPlayer& operator=(const SoundPlayer&) = delete;
 
-  // Starts the effect unless muted or there is nothing to play it on; an
-  // effect already sounding starts again from its beginning.
+  // Starts the effect unless muted. The cues of one event (one tick, one
+  // key) reach the mixer together, once the event is over, and start on the
+  // same sample.
   void play(Sound sound);
   void set_muted(bool muted) { muted_ = muted; }
   bool muted() const { return muted_; }
-  // Whether there is a sound device to play on.
-  bool audible() const { return audible_; }
 
   // Where the effect of this name lies among the program's resources.
   static QString resource_path(Sound sound);
 
  private:
+  void hand_over();
+
   bool muted_;
-  bool audible_ = false;
-  std::array<std::unique_ptr<QSoundEffect>, sound_count> effects_;
+  std::vector<Sound> batch_;
+  std::unique_ptr<QObject> batcher_;  // the cues' hand-over, on the game's thread
+  std::unique_ptr<QThread> thread_;
+  SoundOutput* output_ = nullptr;  // lives on thread_, which deletes it
 };
 
 }  // namespace delvaro

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <iostream>
+#include <set>
+#include <vector>
 
 #include "x_session.h"
 
@@ -143,6 +145,96 @@ TEST_F(GameOnScreen, EnterStartsLevelOneUnderThePanelAndEscQuitsCleanly) {
   const std::optional<int> status = game.wait_for_exit(15s);
   ASSERT_TRUE(status.has_value()) << "the game did not end after Yes to the quit question";
   EXPECT_EQ(*status, 0);
+}
+
+// ---- The window as the desktop knows it ------------------------------------
+
+// A key of the game's desktop entry.
+QString desktop_entry(const QString& key) {
+  QFile entry(QStringLiteral(DELVARO_SOURCE_DIR "/data/" DELVARO_APP_ID ".desktop"));
+  if (!entry.open(QIODevice::ReadOnly)) return {};
+  for (const QByteArray& line : entry.readAll().split('\n'))
+    if (line.startsWith(key.toLatin1() + '=')) return QString::fromUtf8(line.mid(key.size() + 1));
+  return {};
+}
+
+// The icons of a _NET_WM_ICON property as xprop prints it in decimal
+// ("_NET_WM_ICON = 16, 16, 4278190080, ..."): width, height, then the
+// pixels as ARGB, one icon after another.
+std::vector<QImage> window_icons(const QByteArray& printed) {
+  std::vector<quint32> values;
+  const qsizetype equals = printed.indexOf('=');
+  if (equals < 0) return {};
+  for (const QByteArray& item : printed.mid(equals + 1).split(','))
+    values.push_back(item.trimmed().toUInt());
+  std::vector<QImage> icons;
+  for (std::size_t at = 0; at + 2 <= values.size();) {
+    const int w = static_cast<int>(values[at]), h = static_cast<int>(values[at + 1]);
+    at += 2;
+    if (w <= 0 || h <= 0 || at + std::size_t(w) * std::size_t(h) > values.size()) return {};
+    QImage icon(w, h, QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) icon.setPixel(x, y, values[at++]);
+    icons.push_back(icon);
+  }
+  return icons;
+}
+
+TEST_F(GameOnScreen, TheWindowCarriesTheClassAndIconOfItsDesktopEntry) {
+  const QString xprop = QStringLiteral(DELVARO_XPROP);
+  ASSERT_TRUE(QFileInfo(xprop).isExecutable()) << "xprop is not installed (Debian x11-utils)";
+  ASSERT_TRUE(game.start(
+      game_path, {},
+      {QStringLiteral("DISPLAY=") + x.display(), QStringLiteral("QT_QPA_PLATFORM=xcb")}));
+  ASSERT_TRUE(screen_becomes("title", shows_title, 30s));
+  const auto found =
+      x.output_of(xdotool, {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                            QStringLiteral("--name"), QStringLiteral("^Delvaro$")});
+  ASSERT_TRUE(found.has_value());
+  const QString window = QString::fromLatin1(found->trimmed());
+  ASSERT_FALSE(window.isEmpty());
+
+  // The class is what the entry says the window is known by.
+  const auto wm_class = x.output_of(xprop, {QStringLiteral("-id"), window,
+                                            QStringLiteral("-notype"), QStringLiteral("WM_CLASS")});
+  ASSERT_TRUE(wm_class.has_value());
+  const QString startup_class = desktop_entry(QStringLiteral("StartupWMClass"));
+  ASSERT_FALSE(startup_class.isEmpty()) << "the desktop entry names no StartupWMClass";
+  EXPECT_EQ(wm_class->trimmed().toStdString(),
+            "WM_CLASS = \"delvaro\", \"" + startup_class.toStdString() + "\"");
+
+  // The icon is the entry's icon, in the sizes of its hicolor set.
+  const auto printed = x.output_of(xprop, {QStringLiteral("-id"), window, QStringLiteral("-notype"),
+                                           QStringLiteral("-f"), QStringLiteral("_NET_WM_ICON"),
+                                           QStringLiteral("32c"), QStringLiteral("_NET_WM_ICON")});
+  ASSERT_TRUE(printed.has_value());
+  const std::vector<QImage> icons = window_icons(*printed);
+  ASSERT_FALSE(icons.empty()) << printed->left(200).toStdString();
+  const QString icon_name = desktop_entry(QStringLiteral("Icon"));
+  std::set<int> sizes;
+  for (const QImage& icon : icons) {
+    SCOPED_TRACE(icon.width());
+    ASSERT_EQ(icon.width(), icon.height());
+    sizes.insert(icon.width());
+    const QImage file =
+        QImage(QStringLiteral(DELVARO_SOURCE_DIR "/assets/icons/hicolor/%1x%1/apps/%2.png")
+                   .arg(icon.width())
+                   .arg(icon_name))
+            .convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(file.size(), icon.size()) << "no hicolor icon of this size";
+    int differ = 0;
+    for (int y = 0; y < icon.height(); ++y)
+      for (int x = 0; x < icon.width(); ++x) {
+        // Compared as they are drawn: a faint pixel's colour is kept only to
+        // the precision its alpha allows.
+        const QRgb a = qPremultiply(icon.pixel(x, y)), b = qPremultiply(file.pixel(x, y));
+        if (qAlpha(a) != qAlpha(b) || std::abs(qRed(a) - qRed(b)) > 2 ||
+            std::abs(qGreen(a) - qGreen(b)) > 2 || std::abs(qBlue(a) - qBlue(b)) > 2)
+          ++differ;
+      }
+    EXPECT_EQ(differ, 0);
+  }
+  EXPECT_TRUE(sizes.count(16) && sizes.count(32) && sizes.count(48)) << "too few sizes";
 }
 
 // ---- Held keys and quick taps, counted in cells dug ------------------------

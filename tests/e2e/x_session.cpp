@@ -206,6 +206,11 @@ bool XSession::xdotool(const QString& xdotool, const QStringList& arguments) con
   return run_for_output(xdotool, arguments, {QStringLiteral("DISPLAY=") + display_}).has_value();
 }
 
+std::optional<QByteArray> XSession::output_of(const QString& program,
+                                              const QStringList& arguments) const {
+  return run_for_output(program, arguments, {QStringLiteral("DISPLAY=") + display_});
+}
+
 int XSession::windows_named(const QString& xdotool, const QString& title) const {
   const std::optional<QByteArray> found =
       run_for_output(xdotool,

@@ -63,6 +63,9 @@ class XSession {
   // Runs xdotool with these arguments on this display (keydown Right, say)
   // and waits for it to finish.
   bool xdotool(const QString& xdotool, const QStringList& arguments) const;
+  // Runs `program` on this display to its end; its standard output, or
+  // nothing when it failed.
+  std::optional<QByteArray> output_of(const QString& program, const QStringList& arguments) const;
   // How many shown windows have exactly this title.
   int windows_named(const QString& xdotool, const QString& title) const;
   // Where the shown windows with exactly this title lie on the screen.

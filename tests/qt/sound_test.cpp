@@ -1,14 +1,11 @@
-// The sound effects as the program carries and plays them: short, clean
-// 16-bit PCM inside the program, loaded by Qt Multimedia, and M and --mute
-// for silence. These run with or without a sound device.
+// The sound effects as the program carries and mixes them: short, clean
+// 16-bit PCM inside the program, mixed whole and without clipping, and M
+// and --mute for silence. These run with or without a sound device.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QSoundEffect>
-#include <QUrl>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -17,54 +14,11 @@
 #include "qt/game_options.h"
 #include "qt/game_view.h"
 #include "qt/qt_host.h"
+#include "qt/sound_mixer.h"
 #include "qt/sound_player.h"
 
 namespace delvaro {
 namespace {
-
-// The parts of a WAV file that matter here.
-struct Wave {
-  int format = 0;  // 1: PCM
-  int channels = 0;
-  int rate = 0;
-  int bits = 0;
-  std::vector<qint16> samples;
-};
-
-quint32 little(const QByteArray& bytes, qsizetype at, int size) {
-  quint32 value = 0;
-  for (int i = size - 1; i >= 0; --i) value = (value << 8) | static_cast<quint8>(bytes[at + i]);
-  return value;
-}
-
-// Reads the fmt and data chunks of a RIFF WAVE file; nothing when it is not
-// one.
-std::optional<Wave> read_wave(const QByteArray& bytes) {
-  if (bytes.size() < 12 || !bytes.startsWith("RIFF") || bytes.mid(8, 4) != "WAVE")
-    return std::nullopt;
-  Wave wave;
-  bool have_format = false, have_data = false;
-  for (qsizetype at = 12; at + 8 <= bytes.size();) {
-    const QByteArray id = bytes.mid(at, 4);
-    const qsizetype size = little(bytes, at + 4, 4);
-    const qsizetype body = at + 8;
-    if (body + size > bytes.size()) return std::nullopt;
-    if (id == "fmt " && size >= 16) {
-      wave.format = static_cast<int>(little(bytes, body, 2));
-      wave.channels = static_cast<int>(little(bytes, body + 2, 2));
-      wave.rate = static_cast<int>(little(bytes, body + 4, 4));
-      wave.bits = static_cast<int>(little(bytes, body + 14, 2));
-      have_format = true;
-    } else if (id == "data") {
-      for (qsizetype i = 0; i + 1 < size; i += 2)
-        wave.samples.push_back(static_cast<qint16>(little(bytes, body + i, 2)));
-      have_data = true;
-    }
-    at = body + size + (size & 1);
-  }
-  if (!have_format || !have_data) return std::nullopt;
-  return wave;
-}
 
 // Loudness over the part of the effect that sounds, as the generator
 // measures it.
@@ -89,12 +43,10 @@ TEST(SoundEffects, EveryEffectIsShortClean16BitPcmInsideTheProgram) {
     SCOPED_TRACE(std::string(sound_name(sound)));
     QFile file(SoundPlayer::resource_path(sound));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
-    const std::optional<Wave> wave = read_wave(file.readAll());
+    // Mono 16-bit PCM, or the mixer would refuse it.
+    const std::optional<WaveSound> wave = decode_wave(file.readAll());
     ASSERT_TRUE(wave.has_value());
-    EXPECT_EQ(wave->format, 1);
-    EXPECT_EQ(wave->bits, 16);
-    EXPECT_EQ(wave->channels, 1);
-    ASSERT_GT(wave->rate, 0);
+    EXPECT_EQ(wave->rate, 22050) << "the mixer plays every effect at one rate";
     ASSERT_FALSE(wave->samples.empty());
     const double ms = 1000.0 * double(wave->samples.size()) / wave->rate;
     EXPECT_LT(ms, 400.0);
@@ -109,24 +61,134 @@ TEST(SoundEffects, EveryEffectIsShortClean16BitPcmInsideTheProgram) {
   EXPECT_LT(*loudest / *quietest, 1.5) << "the effects differ too much in loudness";
 }
 
-TEST(SoundEffects, QtMultimediaLoadsEveryEffect) {
-  // Where the machine has no sound device Qt says so for every effect; the
-  // loading is what counts here.
-  const QtMessageHandler previous =
-      qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+std::array<std::vector<std::int16_t>, sound_count> game_effects() {
+  std::array<std::vector<std::int16_t>, sound_count> effects;
   for (std::size_t i = 0; i < sound_count; ++i) {
-    const Sound sound = static_cast<Sound>(i);
-    SCOPED_TRACE(std::string(sound_name(sound)));
-    QSoundEffect effect;
-    effect.setSource(QUrl(QStringLiteral("qrc") + SoundPlayer::resource_path(sound)));
-    QElapsedTimer waited;
-    waited.start();
-    while (effect.status() != QSoundEffect::Ready && effect.status() != QSoundEffect::Error &&
-           waited.elapsed() < 10000)
-      QApplication::processEvents(QEventLoop::AllEvents, 20);
-    EXPECT_EQ(effect.status(), QSoundEffect::Ready);
+    QFile file(SoundPlayer::resource_path(static_cast<Sound>(i)));
+    if (file.open(QIODevice::ReadOnly)) effects[i] = decode_wave(file.readAll())->samples;
   }
-  qInstallMessageHandler(previous);
+  return effects;
+}
+
+std::vector<std::int16_t> mixed(SoundMixer& mixer, std::size_t count) {
+  std::vector<std::int16_t> out(count);
+  // In uneven pieces, as a sink asks for them.
+  for (std::size_t at = 0; at < count;) {
+    const std::size_t piece = std::min<std::size_t>(count - at, 97 + at % 311);
+    mixer.mix(out.data() + at, piece);
+    at += piece;
+  }
+  return out;
+}
+
+TEST(SoundMixer, OneEffectIsPlayedWholeAndUnchangedThenSilence) {
+  const auto effects = game_effects();
+  for (std::size_t i = 0; i < sound_count; ++i) {
+    SCOPED_TRACE(std::string(sound_names[i]));
+    SoundMixer mixer(effects);
+    mixer.start(static_cast<Sound>(i));
+    EXPECT_EQ(mixer.samples_left(), effects[i].size());
+    const auto out = mixed(mixer, effects[i].size() + 500);
+    for (std::size_t at = 0; at < effects[i].size(); ++at)
+      ASSERT_NEAR(out[at], effects[i][at], 1) << "sample " << at;
+    for (std::size_t at = effects[i].size(); at < out.size(); ++at) ASSERT_EQ(out[at], 0);
+    EXPECT_FALSE(mixer.sounding());
+  }
+}
+
+TEST(SoundMixer, CuesOfOneMomentAreMixedOnTheSameSampleAndNoneIsLost) {
+  const auto effects = game_effects();
+  const std::array burst{Sound::diamond, Sound::pickup, Sound::bomb_laid, Sound::push,
+                         Sound::landing};
+  SoundMixer mixer(effects);
+  for (const Sound sound : burst) mixer.start(sound);
+  const auto out = mixed(mixer, 5000);
+  for (std::size_t at = 0; at < out.size(); ++at) {
+    float sum = 0;
+    for (const Sound sound : burst) {
+      const auto& effect = effects[static_cast<std::size_t>(sound)];
+      if (at < effect.size()) sum += static_cast<float>(effect[at]) / 32768.0f;
+    }
+    ASSERT_NEAR(out[at], SoundMixer::limit(sum) * 32767.0f, 1.0f) << "sample " << at;
+  }
+  // The same cue twice, a moment apart, sounds twice.
+  SoundMixer twice(effects);
+  twice.start(Sound::push);
+  mixed(twice, 1000);
+  twice.start(Sound::push);
+  EXPECT_EQ(twice.samples_left(), effects[static_cast<std::size_t>(Sound::push)].size());
+}
+
+TEST(SoundMixer, OverlappingEffectsBendSmoothlyAndNeverClip) {
+  // Below the knee nothing changes; above it the curve rises steadily and
+  // stays short of full scale, so there is no flat top and no wrap.
+  EXPECT_EQ(SoundMixer::limit(0.5f), 0.5f);
+  EXPECT_EQ(SoundMixer::limit(-0.79f), -0.79f);
+  float last = 0.8f;
+  for (float x = 0.81f; x < 12.0f; x += 0.01f) {
+    const float y = SoundMixer::limit(x);
+    ASSERT_GT(y, last);
+    ASSERT_LT(y - last, 0.0101f) << "a kink at " << x;
+    ASSERT_LT(y, 1.0f);
+    ASSERT_EQ(SoundMixer::limit(-x), -y);
+    last = y;
+  }
+  // Every effect at once, many times over: the voices are capped, the
+  // samples stay inside the range.
+  SoundMixer mixer(game_effects());
+  for (int round = 0; round < 5; ++round)
+    for (std::size_t i = 0; i < sound_count; ++i) mixer.start(static_cast<Sound>(i));
+  const auto out = mixed(mixer, 9000);
+  EXPECT_LT(*std::max_element(out.begin(), out.end()), 32767);
+  EXPECT_GT(*std::min_element(out.begin(), out.end()), -32767);
+  EXPECT_FALSE(mixer.sounding());
+}
+
+QByteArray wave_bytes(int format, int channels, int rate, int bits, int data_size,
+                      int declared_data_size) {
+  QByteArray b("RIFF\0\0\0\0WAVEfmt ", 16);
+  auto put = [&b](std::uint32_t v, int n) {
+    for (int i = 0; i < n; ++i) b.append(static_cast<char>((v >> (8 * i)) & 0xff));
+  };
+  put(16, 4);
+  put(static_cast<std::uint32_t>(format), 2);
+  put(static_cast<std::uint32_t>(channels), 2);
+  put(static_cast<std::uint32_t>(rate), 4);
+  put(static_cast<std::uint32_t>(rate * channels * bits / 8), 4);
+  put(static_cast<std::uint32_t>(channels * bits / 8), 2);
+  put(static_cast<std::uint32_t>(bits), 2);
+  b.append("data");
+  put(static_cast<std::uint32_t>(declared_data_size), 4);
+  b.append(QByteArray(data_size, '\1'));
+  return b;
+}
+
+TEST(SoundMixer, OnlyMono16BitPcmWavesAreRead) {
+  struct Case {
+    const char* what;
+    QByteArray bytes;
+    bool read;
+  };
+  const Case cases[] = {
+      {"mono 16-bit PCM", wave_bytes(1, 1, 22050, 16, 8, 8), true},
+      {"stereo", wave_bytes(1, 2, 22050, 16, 8, 8), false},
+      {"8-bit", wave_bytes(1, 1, 22050, 8, 8, 8), false},
+      {"floating point", wave_bytes(3, 1, 22050, 16, 8, 8), false},
+      {"no rate", wave_bytes(1, 1, 0, 16, 8, 8), false},
+      {"data longer than the file", wave_bytes(1, 1, 22050, 16, 8, 9000), false},
+      {"data size past 2 GiB", wave_bytes(1, 1, 22050, 16, 8, -2), false},
+      {"no data chunk", wave_bytes(1, 1, 22050, 16, 0, 0).chopped(8), false},
+      {"not RIFF", QByteArray("RIFX\0\0\0\0WAVE", 12), false},
+      {"empty", QByteArray(), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto wave = decode_wave(c.bytes);
+    EXPECT_EQ(wave.has_value(), c.read);
+    if (wave) {
+      EXPECT_EQ(wave->samples, std::vector<std::int16_t>(4, 0x0101));
+    }
+  }
 }
 
 void quiet(const QString&) {}
