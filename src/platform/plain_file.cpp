@@ -80,15 +80,17 @@ bool replace_plain_file(const QString& path, const QByteArray& bytes) {
   // The temporary is made new (never an existing file or link) in the same
   // folder, so that renaming it over the name is a single step. Should a
   // link appear under the name in the meantime, the rename replaces the
-  // link itself: nothing is written where it points.
+  // link itself: nothing is written where it points. Its name is short and
+  // its own, not the target's with more added, so that every name the file
+  // system can hold can be written.
   const QFileInfo target(path);
   Descriptor file;
   QByteArray temporary;
   for (int attempt = 0; attempt < 16 && file.fd < 0; ++attempt) {
     temporary = QFile::encodeName(
-        target.absolutePath() + QStringLiteral("/.") + target.fileName() +
-        QStringLiteral(".%1.tmp").arg(quint32{QRandomGenerator::global()->generate()}, 8, 16,
-                                      QLatin1Char('0')));
+        target.absolutePath() +
+        QStringLiteral("/.delvaro-%1.tmp")
+            .arg(quint32{QRandomGenerator::global()->generate()}, 8, 16, QLatin1Char('0')));
     file.fd = ::open(temporary.constData(),
                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
     if (file.fd < 0 && errno != EEXIST) return false;

@@ -446,6 +446,31 @@ TEST(SaveDialog, NamesOutsideTheSaveFolderAreRefused) {
   }
 }
 
+TEST(SaveDialog, EveryNameTheFileSystemHoldsIsSavedAndLoadedBack) {
+  // 255 bytes is the longest file name; the temporary written first must
+  // not need a longer one.
+  for (const QString& name : {QString(251, u'a'), QString(125, u'и') + "a"}) {
+    SCOPED_TRACE(name.toStdString());
+    DialogGame game;
+    game.start_play();
+    game.save_as(name);
+    EXPECT_TRUE(game.box_texts().isEmpty()) << game.box_texts().join('|').toStdString();
+    const QString file_name = name + ".dvs";
+    ASSERT_EQ(file_name.toUtf8().size(), 255);
+    EXPECT_EQ(QDir(game.folder.filePath("save")).entryList(QDir::Files | QDir::Hidden),
+              QStringList{file_name});
+    game.load(file_name);
+    EXPECT_TRUE(game.box_texts().isEmpty());
+    EXPECT_EQ(game.form->from_saved_game, 1);
+  }
+  // One byte more is refused before anything is written.
+  DialogGame game;
+  game.start_play();
+  game.save_as(QString(252, u'a'));
+  EXPECT_EQ(game.box_texts(), QStringList{"Can not to save"});
+  EXPECT_TRUE(QDir(game.folder.filePath("save")).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
 TEST(SaveDialog, AFailedWriteKeepsTheOldSaveAndTheLastSavedGame) {
   DialogGame game;
   TForm1& form = *game.form;

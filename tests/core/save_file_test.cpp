@@ -302,8 +302,13 @@ TEST(SavedGameNames, OnlyNamesInsideTheSaveFolderAreWritten) {
       {"Game", true},
       {"Игра 2", true},
       {".hidden", true},
+      // The longest file name is 255 bytes in UTF-8, ".dvs" included.
       {QString(251, u'a'), true},
       {QString(252, u'a'), false},
+      {QString(125, u'и') + "a", true},
+      {QString(126, u'и'), false},
+      {QString(251, u'a') + ".dvs", true},
+      {QString(252, u'a') + ".dvs", false},
       {"../x", false},
       {"a/b", false},
       {"a\\b", false},

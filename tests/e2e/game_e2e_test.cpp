@@ -237,6 +237,82 @@ TEST_F(GameOnScreen, TheWindowCarriesTheClassAndIconOfItsDesktopEntry) {
   EXPECT_TRUE(sizes.count(16) && sizes.count(32) && sizes.count(48)) << "too few sizes";
 }
 
+// ---- On a Wayland desktop ---------------------------------------------------
+
+// The game as a Wayland client of weston, whose output is a window on the
+// test's X server: the screenshots see what weston shows, and the keys
+// typed into that window reach the game through weston. The game is given
+// no X display, so it runs natively or not at all.
+void sleep_a_little() {
+  struct timespec pause {
+    0, 500'000'000
+  };
+  nanosleep(&pause, nullptr);
+}
+
+TEST_F(GameOnScreen, UnderAWaylandCompositorItStartsALevelMovesAndQuits) {
+  const QString weston = QStringLiteral(DELVARO_WESTON);
+  ASSERT_TRUE(QFileInfo(weston).isExecutable()) << "weston is not installed (Debian weston)";
+  QTemporaryDir runtime;  // 0700, as a Wayland runtime folder must be
+  ASSERT_TRUE(runtime.isValid());
+  const QString socket = QStringLiteral("delvaro-test");
+  Child compositor;
+  ASSERT_TRUE(compositor.start(
+      weston,
+      {QStringLiteral("--backend=x11-backend.so"), QStringLiteral("--socket=") + socket,
+       QStringLiteral("--width=%1").arg(screen_size.width()),
+       QStringLiteral("--height=%1").arg(screen_size.height()), QStringLiteral("--idle-time=0")},
+      {QStringLiteral("DISPLAY=") + x.display(),
+       QStringLiteral("XDG_RUNTIME_DIR=") + runtime.path()},
+      runtime.filePath(QStringLiteral("weston.log"))));
+  ASSERT_TRUE(wait_until([&] { return QFileInfo::exists(runtime.filePath(socket)); }, 20s))
+      << "weston did not open its socket";
+
+  ASSERT_TRUE(game.start(game_path, {},
+                         {QStringLiteral("DISPLAY="), QStringLiteral("QT_QPA_PLATFORM=wayland"),
+                          QStringLiteral("WAYLAND_DISPLAY=") + socket,
+                          QStringLiteral("XDG_RUNTIME_DIR=") + runtime.path()},
+                         folder.filePath(QStringLiteral("stderr.txt"))));
+  ASSERT_TRUE(screen_becomes("wayland-title", shows_title, 30s))
+      << "the title never filled weston's screen (is qt6-wayland installed?)";
+  // Keys go to the X window under the pointer: weston's.
+  ASSERT_TRUE(x.xdotool(xdotool, {QStringLiteral("mousemove"), QStringLiteral("%1").arg(512),
+                                  QStringLiteral("%1").arg(384)}));
+
+  // Enter asks; the box over the title changes the screen; Enter says Yes.
+  const QImage title_shot = x.screenshot();
+  ASSERT_TRUE(x.key(xdotool, QStringLiteral("Return")));
+  ASSERT_TRUE(screen_becomes(
+      "wayland-question", [&](const QImage& s) { return s != title_shot; }, 10s))
+      << "Enter asked nothing";
+  sleep_a_little();  // the box is drawn before it takes the keys
+  ASSERT_TRUE(x.key(xdotool, QStringLiteral("Return")));
+  ASSERT_TRUE(screen_becomes("wayland-level1", shows_level, 20s));
+
+  // A step to the left: the player's start (14, 3) is left empty behind him.
+  const QRect start_cell(14 * 30 + 3, 30 + 3 * 30 + 3, 24, 24);
+  auto empty_start = [&](const QImage& s) {
+    return count(s, start_cell, [](QColor c) { return !black(c); }) == 0;
+  };
+  ASSERT_FALSE(empty_start(x.screenshot()));
+  ASSERT_TRUE(x.key(xdotool, QStringLiteral("Left")));
+  ASSERT_TRUE(screen_becomes("wayland-step", empty_start, 10s)) << "Left moved nothing";
+
+  // The world stopped, the screen stands still until the box comes.
+  ASSERT_TRUE(x.key(xdotool, QStringLiteral("Pause")));
+  sleep_a_little();
+  const QImage level_shot = x.screenshot();
+  ASSERT_TRUE(x.key(xdotool, QStringLiteral("Escape")));
+  ASSERT_TRUE(screen_becomes(
+      "wayland-quit", [&](const QImage& s) { return s != level_shot; }, 10s))
+      << "Esc asked nothing";
+  sleep_a_little();
+  ASSERT_TRUE(x.key(xdotool, QStringLiteral("Return")));
+  const std::optional<int> status = game.wait_for_exit(15s);
+  ASSERT_TRUE(status.has_value()) << "the game did not end after Yes to the quit question";
+  EXPECT_EQ(*status, 0);
+}
+
 // ---- Held keys and quick taps, counted in cells dug ------------------------
 
 // A screen as large as the board below the panel: the board never moves, so
