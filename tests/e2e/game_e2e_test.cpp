@@ -173,8 +173,8 @@ std::vector<QImage> window_icons(const QByteArray& printed) {
     at += 2;
     if (w <= 0 || h <= 0 || at + std::size_t(w) * std::size_t(h) > values.size()) return {};
     QImage icon(w, h, QImage::Format_ARGB32);
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) icon.setPixel(x, y, values[at++]);
+    for (int row = 0; row < h; ++row)
+      for (int column = 0; column < w; ++column) icon.setPixel(column, row, values[at++]);
     icons.push_back(icon);
   }
   return icons;
@@ -223,11 +223,12 @@ TEST_F(GameOnScreen, TheWindowCarriesTheClassAndIconOfItsDesktopEntry) {
             .convertToFormat(QImage::Format_ARGB32);
     ASSERT_EQ(file.size(), icon.size()) << "no hicolor icon of this size";
     int differ = 0;
-    for (int y = 0; y < icon.height(); ++y)
-      for (int x = 0; x < icon.width(); ++x) {
+    for (int row = 0; row < icon.height(); ++row)
+      for (int column = 0; column < icon.width(); ++column) {
         // Compared as they are drawn: a faint pixel's colour is kept only to
         // the precision its alpha allows.
-        const QRgb a = qPremultiply(icon.pixel(x, y)), b = qPremultiply(file.pixel(x, y));
+        const QRgb a = qPremultiply(icon.pixel(column, row));
+        const QRgb b = qPremultiply(file.pixel(column, row));
         if (qAlpha(a) != qAlpha(b) || std::abs(qRed(a) - qRed(b)) > 2 ||
             std::abs(qGreen(a) - qGreen(b)) > 2 || std::abs(qBlue(a) - qBlue(b)) > 2)
           ++differ;
