@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/image_limits.h"
 #include "qt/game_folder.h"
@@ -79,5 +80,10 @@ int main(int argc, char* argv[]) {
   delvaro::GameView view(form1, host);
   delvaro::TapeKeeper tapes(form1, host, view);
   view.show_over_screen();
-  return QApplication::exec();
+  const int status = QApplication::exec();
+  if (!sounds.stop()) {
+    std::fflush(nullptr);
+    std::_Exit(status);
+  }
+  return status;
 }

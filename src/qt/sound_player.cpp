@@ -187,16 +187,26 @@ SoundPlayer::SoundPlayer(bool muted, void (*warn)(const QString& line)) : muted_
 }
 
 SoundPlayer::~SoundPlayer() {
+  stop();
+}
+
+bool SoundPlayer::stop() {
+  if (!thread_) return !held_;
   batcher_.reset();
   thread_->quit();
   // A server that does not answer may hold the sound thread; the game does
   // not wait on it to end. A thread object destroyed while running would
   // abort the program, so it is left to the end of the process.
-  if (!thread_->wait(QDeadlineTimer(2000))) (void)thread_.release();
+  held_ = !thread_->wait(QDeadlineTimer(2000));
+  if (held_)
+    (void)thread_.release();
+  else
+    thread_.reset();
+  return !held_;
 }
 
 void SoundPlayer::play(Sound sound) {
-  if (muted_) return;
+  if (muted_ || !thread_) return;
   // The hand-over waits for the event in hand to end, on this thread.
   if (batch_.empty())
     QMetaObject::invokeMethod(

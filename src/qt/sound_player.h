@@ -38,6 +38,12 @@ class SoundPlayer {
   void set_muted(bool muted) { muted_ = muted; }
   bool muted() const { return muted_; }
 
+  // Ends the sound thread, waiting for it a moment at most; no cue is
+  // played after. False when a server that does not answer holds it: the
+  // process should then end without running the destructors of its
+  // libraries, which the thread may still be inside.
+  bool stop();
+
   // Where the effect of this name lies among the program's resources.
   static QString resource_path(Sound sound);
 
@@ -45,6 +51,7 @@ class SoundPlayer {
   void hand_over();
 
   bool muted_;
+  bool held_ = false;
   std::vector<Sound> batch_;
   std::unique_ptr<QObject> batcher_;  // the cues' hand-over, on the game's thread
   std::unique_ptr<QThread> thread_;

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <numeric>
 #include <vector>
 
@@ -379,23 +380,26 @@ TEST(SoundOnAServer, AServerThatDoesNotAnswerNeverHoldsTheGame) {
   ASSERT_EQ(::kill(static_cast<pid_t>(server.pid()), SIGSTOP), 0);
   QElapsedTimer held;
   qint64 longest = 0;
-  {
-    SoundPlayer sounds(false, keep_warning);
-    for (int round = 0; round < 10; ++round) {
-      held.start();
-      for (std::size_t i = 0; i < sound_count; ++i) sounds.play(static_cast<Sound>(i));
-      QCoreApplication::processEvents();
-      longest = std::max(longest, held.elapsed());
-      spin(50);
-    }
+  SoundPlayer sounds(false, keep_warning);
+  for (int round = 0; round < 10; ++round) {
     held.start();
+    for (std::size_t i = 0; i < sound_count; ++i) sounds.play(static_cast<Sound>(i));
+    QCoreApplication::processEvents();
+    longest = std::max(longest, held.elapsed());
+    spin(50);
   }
-  // The player is gone and the game could end: nothing above waited on the
-  // server. (A hang here is caught by the test's time limit; the figure is
+  // The game can end: it waits a moment at most and is told that the
+  // thread is held, so that it ends without the libraries' destructors.
+  // (A hang anywhere here is caught by the test's time limit; the figure is
   // for the reader.)
+  held.start();
+  EXPECT_FALSE(sounds.stop());
   std::printf("longest call while the server was frozen: %lld ms; ending took %lld ms\n",
               static_cast<long long>(longest), static_cast<long long>(held.elapsed()));
-  SUCCEED();
+  sounds.play(Sound::blast);  // after the end: nothing
+  server.stop();
+  std::fflush(nullptr);
+  std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
 }
 
 }  // namespace
