@@ -19,6 +19,21 @@
 #include "world/game_window.h"
 #include "world/texts.h"
 
+namespace {
+
+// The status to end with once the window is closed. A sound thread held by
+// a server that does not answer may still be inside the sound libraries,
+// whose destructors must then not run: the process ends at once.
+int ended(int status, delvaro::SoundPlayer& sounds) {
+  if (!sounds.stop()) {
+    std::fflush(nullptr);
+    std::_Exit(status);
+  }
+  return status;
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
   // The command line is read before Qt starts, so --help and --version work
   // without a display.
@@ -69,7 +84,7 @@ int main(int argc, char* argv[]) {
     delvaro::Watch watch(*watched->tape, watched->kind, &sounds, false);
     watch.on_end = [] { QApplication::exit(0); };
     watch.start();
-    return QApplication::exec();
+    return ended(QApplication::exec(), sounds);
   }
   delvaro::QtHost host;
   host.set_sound_player(&sounds);
@@ -80,10 +95,5 @@ int main(int argc, char* argv[]) {
   delvaro::GameView view(form1, host);
   delvaro::TapeKeeper tapes(form1, host, view);
   view.show_over_screen();
-  const int status = QApplication::exec();
-  if (!sounds.stop()) {
-    std::fflush(nullptr);
-    std::_Exit(status);
-  }
-  return status;
+  return ended(QApplication::exec(), sounds);
 }
