@@ -41,7 +41,8 @@ void print(std::FILE* to, const QString& text) {
 
 const char* const usage =
     "usage: delvaro-replay [--levels DIR] [--upto N] [--rewrite-traces]\n"
-    "       delvaro-replay --picture LEVEL.bmp SOLUTION\n"
+    "       delvaro-replay [--levels DIR] --timing [N] [--limits LIST]\n"
+    "       delvaro-replay --picture LEVEL.bmp SOLUTION [--timing]\n"
     "       delvaro-replay --tape FILE [--pictures DIR]\n"
     "  --levels DIR      where levelN.solution.txt and levelN.trace lie\n"
     "                    (default: the source tree's assets/levels)\n"
@@ -51,6 +52,8 @@ const char* const usage =
     "  --timing [N]      then move every wait of the solutions (of level N only)\n"
     "                    by up to three ticks each way and print the single-tick\n"
     "                    windows, the slack and the level's measures\n"
+    "  --limits LIST     with --timing: hold the levels to the level limits, LIST\n"
+    "                    being the levels that do not meet them yet\n"
     "  --tape            check a tape: its level played from the tape, and the\n"
     "                    outcome on the tick the tape says\n"
     "  --pictures DIR    where a tape's own level picture lies (default: the game's\n"
