@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <numeric>
+#include <optional>
 #include <vector>
 
 #include "qt/sound_mixer.h"
@@ -104,11 +105,11 @@ class PulseServer {
 // each piece arrived, so that a sample can be put on the test's clock.
 class MonitorRecording {
  public:
-  MonitorRecording(const PulseServer& server, const QElapsedTimer& clock) : clock_(clock) {
+  MonitorRecording(const QString& server, const QElapsedTimer& clock) : clock_(clock) {
     QObject::connect(&parec_, &QProcess::readyReadStandardOutput, [this] { take(); });
     parec_.start(QStringLiteral("parec"),
-                 {QStringLiteral("--server=") + server.address(),
-                  QStringLiteral("--device=record.monitor"), QStringLiteral("--format=s16le"),
+                 {QStringLiteral("--server=") + server, QStringLiteral("--device=record.monitor"),
+                  QStringLiteral("--format=s16le"),
                   QStringLiteral("--rate=") + QString::number(rate), QStringLiteral("--channels=1"),
                   QStringLiteral("--latency-msec=5"), QStringLiteral("--raw")});
     parec_.waitForStarted(5000);
@@ -269,9 +270,16 @@ void keep_warning(const QString& line) {
 }
 
 TEST(SoundOnAServer, EveryCueIsHeardWholeAndTheCuesOfOneMomentTogether) {
-  PulseServer server;
-  ASSERT_TRUE(server.ready()) << "pulseaudio did not start (tools/install-deps.sh installs it)";
-  server.make_default();
+  // The test's own PulseAudio, or the server that DELVARO_SOUND_TEST_SERVER
+  // names (unix:PATH of one with a sink named "record": a PipeWire one, say).
+  std::optional<PulseServer> own;
+  QString server = qEnvironmentVariable("DELVARO_SOUND_TEST_SERVER");
+  if (server.isEmpty()) {
+    own.emplace();
+    ASSERT_TRUE(own->ready()) << "pulseaudio did not start (tools/install-deps.sh installs it)";
+    server = own->address();
+  }
+  qputenv("PULSE_SERVER", server.toLocal8Bit());
   QElapsedTimer clock;
   clock.start();
   MonitorRecording recording(server, clock);
