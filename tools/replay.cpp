@@ -165,6 +165,8 @@ int main(int argc, char** argv) {
     const std::vector<delvaro::sim::LevelTiming> timings =
         delvaro::sim::time_levels(levels, picture, workers);
     bool failed = false;
+    int waits = 0;
+    int windows = 0;
     for (const delvaro::sim::LevelTiming& level : timings) {
       if (!level.failure.isEmpty()) {
         print(stderr,
@@ -173,8 +175,14 @@ int main(int argc, char** argv) {
         continue;
       }
       print(stdout, delvaro::sim::timing_report(level));
+      waits += static_cast<int>(level.waits.size());
+      windows += level.windows();
     }
     if (failed) return 1;
+    print(stdout, QStringLiteral("timing: %1 single-tick windows among %2 waits in %3 levels\n")
+                      .arg(windows)
+                      .arg(waits)
+                      .arg(timings.size()));
     if (!limits.isEmpty()) {
       const std::optional<QByteArray> list = delvaro::sim::read_file(limits);
       if (!list) {
