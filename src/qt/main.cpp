@@ -11,6 +11,7 @@
 #include "qt/game_icon.h"
 #include "qt/game_options.h"
 #include "qt/game_view.h"
+#include "qt/level_chooser.h"
 #include "qt/qt_host.h"
 #include "qt/sound_player.h"
 #include "qt/tape_keeper.h"
@@ -94,6 +95,7 @@ int main(int argc, char* argv[]) {
 
   delvaro::GameView view(form1, host);
   delvaro::TapeKeeper tapes(form1, host, view);
+  delvaro::LevelChooser chooser(form1, view, tapes, &sounds);
   view.show_over_screen();
   return ended(QApplication::exec(), sounds);
 }

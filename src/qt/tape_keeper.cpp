@@ -1,6 +1,7 @@
 #include "qt/tape_keeper.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <cstdio>
 
 #include "qt/game_view.h"
@@ -12,11 +13,17 @@ TapeKeeper::TapeKeeper(const TForm1& form, QtHost& host, GameView& view)
     : host_(host),
       view_(view),
       recorder_(form),
-      shelf_(QDir(host.game_folder()).filePath(QStringLiteral("tapes"))) {
+      shelf_(QDir(host.game_folder()).filePath(QStringLiteral("tapes"))),
+      progress_(QDir(host.game_folder()).filePath(QStringLiteral("progress.txt"))) {
   host_.on_answer = [this](bool yes) { recorder_.answered(yes); };
+  recorder_.on_started = [this](const sim::TapeHeader& header) {
+    progress_keeper_.started(header);
+  };
   recorder_.on_finished = [this](const sim::TapeRecorder::Finished& tape) {
     QString error;
-    if (const std::optional<QString> path = shelf_.keep(tape, &error)) {
+    const std::optional<QString> path = shelf_.keep(tape, &error);
+    progress_keeper_.finished(tape.header, path ? QFileInfo(*path).fileName() : QString());
+    if (path) {
       last_written_ = *path;
     } else if (!complained_) {
       // Once: the game plays on without its tapes.

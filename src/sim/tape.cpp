@@ -257,6 +257,7 @@ void TapeRecorder::look_for_start() {
   pending_ticks_ = 0;
   mark_ = GameMark::of(form_);
   recording_ = true;
+  if (on_started) on_started(header_);
 }
 
 void TapeRecorder::before_key(int key_code, ShiftState shift) {

@@ -137,6 +137,9 @@ class TapeRecorder {
 
   bool recording() const { return recording_; }
 
+  // A tape has begun: a level built from its picture (the header holds the
+  // level and its start only).
+  std::function<void(const TapeHeader&)> on_started;
   std::function<void(const Finished&)> on_finished;
   // The date a tape is finished on, and the game's version for its header.
   std::function<QDateTime()> clock = [] { return QDateTime::currentDateTimeUtc(); };

@@ -85,6 +85,21 @@ Pair pair_of(Text which) {
       return {"paused", "пауза"};
     case Text::watching_over:
       return {"the end", "конец"};
+    case Text::chooser_title:
+      return {"Levels", "Уровни"};
+    case Text::chooser_own_set:
+      return {"Your own levels", "Ваши уровни"};
+    case Text::chooser_reached:
+      return {"reached", "достигнут"};
+    case Text::chooser_not_reached:
+      return {"not reached", "не достигнут"};
+    case Text::chooser_par:
+      return {"best: %1 ticks, %2 bombs, %3 lives lost",
+              "лучшее: %1 тактов, %2 бомб, %3 жизней потеряно"};
+    case Text::chooser_legend:
+      return {"Enter: play from here   W: watch the solution   T: watch your best tape   Esc: back",
+              "Enter: играть отсюда   W: смотреть решение   T: смотреть свою лучшую запись   "
+              "Esc: назад"};
   }
   return {"", ""};
 }

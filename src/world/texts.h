@@ -48,6 +48,13 @@ enum class Text {
   watching_tick,      // followed by the tick
   watching_paused,
   watching_over,
+  // The level chooser
+  chooser_title,
+  chooser_own_set,
+  chooser_reached,
+  chooser_not_reached,
+  chooser_par,  // %1 ticks, %2 bombs laid, %3 lives lost
+  chooser_legend,
 };
 
 // Why a life was lost; each cause has its own pair of texts.

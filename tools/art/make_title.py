@@ -50,6 +50,7 @@ STONE = (128, 128, 128)
 # English and in Russian.
 KEYS = [
     ("Enter", "new game", "новая игра"),
+    ("L", "choose a level, watch it", "выбор уровня, просмотр"),
     ("← ↑ → ↓", "walk, dig, push", "идти, копать, толкать"),
     ("Shift + →", "take, stay put", "взять, не сходя"),
     ("Ctrl + →", "lay a bomb", "положить бомбу"),
@@ -63,7 +64,7 @@ KEYS = [
 
 TITLE_BOTTOM = 96
 LEGEND_TOP = 102
-ROW = 27
+ROW = 24
 STRIP_TOP = 376
 CAP_LEFT, CAP_RIGHT = 10, 142
 ENGLISH_LEFT = 152
