@@ -269,11 +269,16 @@ TEST_F(GameOnScreen, UnderAWaylandCompositorItStartsALevelMovesAndQuits) {
   ASSERT_TRUE(wait_until([&] { return QFileInfo::exists(runtime.filePath(socket)); }, 20s))
       << "weston did not open its socket";
 
-  ASSERT_TRUE(game.start(game_path, {},
-                         {QStringLiteral("DISPLAY="), QStringLiteral("QT_QPA_PLATFORM=wayland"),
-                          QStringLiteral("WAYLAND_DISPLAY=") + socket,
-                          QStringLiteral("XDG_RUNTIME_DIR=") + runtime.path()},
-                         folder.filePath(QStringLiteral("stderr.txt"))));
+  // Built with the sanitizers, the game is checked for memory faults here
+  // but not for leaks: Qt's Wayland stack leaves allocations to the end of
+  // the process in libraries it has unloaded by then, which the leak
+  // checker can neither name nor be told to pass over.
+  ASSERT_TRUE(game.start(
+      game_path, {},
+      {QStringLiteral("ASAN_OPTIONS=detect_leaks=0"), QStringLiteral("DISPLAY="),
+       QStringLiteral("QT_QPA_PLATFORM=wayland"), QStringLiteral("WAYLAND_DISPLAY=") + socket,
+       QStringLiteral("XDG_RUNTIME_DIR=") + runtime.path()},
+      folder.filePath(QStringLiteral("stderr.txt"))));
   ASSERT_TRUE(screen_becomes("wayland-title", shows_title, 30s))
       << "the title never filled weston's screen (is qt6-wayland installed?)";
   // Keys go to the X window under the pointer: weston's.
