@@ -5,10 +5,12 @@
 // The kinds come from one table, src/world/cell_kinds.tsv, which the build
 // turns into the macro DELVARO_CELL_KINDS (world/cell_kinds.inc) and the
 // Python tools read as it stands: a kind added there has its code, map
-// character, colour, sprite, name and rules everywhere at once, and every
-// switch over Cell that lacks it stops the build (-Wswitch). A data file
-// rather than a program's output, so that the tools that make the assets
-// need no build of the game to run.
+// character, colour, sprite, name and rules everywhere at once. What it
+// cannot give by itself is checked: a kind with objects that lacks its
+// table stops the build (object_kinds in world/game_window.h) or fails the
+// kind table's test, and so does a kind missing from the README's or the
+// manual page's colour table. A data file rather than a program's output,
+// so that the tools that make the assets need no build of the game to run.
 
 #include <QPoint>
 #include <QRgb>

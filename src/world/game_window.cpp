@@ -85,18 +85,9 @@ const FallingTable* TForm1::falling_table_of(Cell code) const {
       return &diamond_table;
     case stone:
       return &stone_table;
-    case empty:
-    case player:
-    case earth:
-    case yellow_enemy:
-    case olive_enemy:
-    case wall:
-    case brick:
-    case bomb_box:
-    case extra_life:
-      return nullptr;
+    default:
+      return nullptr;  // no falling objects (the kind table's `objects`; a test holds them equal)
   }
-  return nullptr;
 }
 
 const EnemyTable* TForm1::enemy_table_of(Cell code) const {
@@ -105,19 +96,9 @@ const EnemyTable* TForm1::enemy_table_of(Cell code) const {
       return &yellow_table;
     case olive_enemy:
       return &olive_table;
-    case empty:
-    case player:
-    case earth:
-    case stone:
-    case bomb:
-    case diamond:
-    case wall:
-    case brick:
-    case bomb_box:
-    case extra_life:
-      return nullptr;
+    default:
+      return nullptr;  // no enemies
   }
-  return nullptr;
 }
 
 FallingTable* TForm1::falling_table_of(Cell code) {
