@@ -21,10 +21,11 @@
 
 #include <QDir>
 #include <QStringList>
+#include <QThread>
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <optional>
-#include <thread>
 
 #include "platform/image_limits.h"
 #include "sim/level_limits.h"
@@ -161,7 +162,8 @@ int main(int argc, char** argv) {
       levels[0].level = 1;
       levels[0].solution = delvaro::sim::read_file(solution).value_or(QByteArray());
     }
-    const int workers = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    // As many games as the cores this process may run on.
+    const int workers = std::max(1, QThread::idealThreadCount());
     const std::vector<delvaro::sim::LevelTiming> timings =
         delvaro::sim::time_levels(levels, picture, workers);
     bool failed = false;
