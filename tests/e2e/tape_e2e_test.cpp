@@ -90,6 +90,28 @@ class TapesOnScreen : public ::testing::Test {
   }
   bool key(const char* keysym) { return x.key(xdotool, QString::fromLatin1(keysym)); }
   bool xdo(const QStringList& arguments) { return x.xdotool(xdotool, arguments); }
+  // A screenshot once `area` of the screen has stood still a while (three
+  // shots alike, 200 ms apart), or nothing if it never does within 10 s.
+  std::optional<QImage> still(const QRect& area) {
+    QImage last;
+    int alike = 0;
+    const bool settled = wait_until(
+        [&] {
+          sleep_for(150ms);
+          last_shot = x.screenshot();
+          const QImage now = last_shot.copy(area);
+          alike = now == last ? alike + 1 : 0;
+          last = now;
+          return alike >= 2;
+        },
+        10s);
+    return settled ? std::optional<QImage>(last_shot) : std::nullopt;
+  }
+  // Waits for the title picture: the window drawn and standing still.
+  void wait_for_title() {
+    ASSERT_TRUE(boxes_open(0)) << "the game window never came";
+    ASSERT_TRUE(still(QRect(QPoint(0, 0), screen))) << "the title never stood still";
+  }
   QStringList tapes() const {
     return QDir(folder.filePath(QStringLiteral("tapes")))
         .entryList({QStringLiteral("*.tape")}, QDir::Files, QDir::Name);
@@ -104,14 +126,15 @@ class TapesOnScreen : public ::testing::Test {
 
 TEST_F(TapesOnScreen, TapeOfALifeLostComesHeadlessToTheBoardTheWindowShowed) {
   start_game();
-  ASSERT_TRUE(boxes_open(0)) << "the game window never came";
-  sleep_for(1000ms);
+  wait_for_title();
   ASSERT_TRUE(key("Return"));
   ASSERT_TRUE(boxes_open(1));
   ASSERT_TRUE(key("Return"));
   ASSERT_TRUE(boxes_open(0));
-  sleep_for(500ms);
-  const QImage start = x.screenshot();
+  // The panel of the level begun: its counters as they start.
+  const std::optional<QImage> panel = still(QRect(0, 0, screen.width(), 30));
+  ASSERT_TRUE(panel);
+  const QImage start = *panel;
 
   // East along row 3 (held), two quick taps down into the yellow patrol's
   // shaft, then down (held) until it is met.
@@ -206,8 +229,7 @@ TEST_F(TapesOnScreen, TapeOfAWonLevelPassesTheReplayUntilItsPictureChanges) {
   const QString picture = folder.filePath(QStringLiteral("level1.bmp"));
   ASSERT_TRUE(level.save(picture, "BMP"));
   start_game();
-  ASSERT_TRUE(boxes_open(0));
-  sleep_for(1000ms);
+  wait_for_title();
   for (int answer = 0; answer < 2; ++answer) {  // a new game, of the own set
     ASSERT_TRUE(key("Return"));
     ASSERT_TRUE(boxes_open(1));
@@ -251,6 +273,7 @@ const QString level2_solution =
 TEST_F(TapesOnScreen, WatchingASolutionAtTopSpeedEndsInItsCompletionBox) {
   start_game({QStringLiteral("--watch"), level2_solution});
   ASSERT_TRUE(boxes_open(0)) << "the watching window never came";
+  ASSERT_TRUE(still(QRect(0, 0, 130, 30))) << "the panel never showed";
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(key("plus"));  // x8
   // 238 ticks: about 4 s at x8, 36 s at the game's own pace.
   ASSERT_TRUE(wait_until([&] { return x.windows_named(xdotool, title) == 2; }, 15s))
@@ -268,18 +291,21 @@ TEST_F(TapesOnScreen, WatchingASolutionAtTopSpeedEndsInItsCompletionBox) {
 TEST_F(TapesOnScreen, WatchingPausesAndStepsOneTickOfTheSolutionAtATime) {
   start_game({QStringLiteral("--watch"), level2_solution});
   ASSERT_TRUE(boxes_open(0));
-  sleep_for(1500ms);
+  ASSERT_TRUE(still(QRect(0, 0, 130, 30))) << "the panel never showed";
+  sleep_for(1000ms);
   ASSERT_TRUE(key("space"));
-  sleep_for(400ms);
   const QRect board_area(QPoint(0, 30), QSize(screen.width(), screen.height() - 30));
-  const QImage before = x.screenshot().copy(board_area);
+  const std::optional<QImage> paused = still(board_area);
+  ASSERT_TRUE(paused) << "the world never stood still after Space";
+  const QImage before = paused->copy(board_area);
   sleep_for(600ms);
   EXPECT_EQ(x.screenshot().copy(board_area), before) << "the world moved while paused";
   ASSERT_TRUE(key("Right"));
-  sleep_for(400ms);
-  last_shot = x.screenshot();
-  const QImage after = last_shot.copy(board_area);
-  EXPECT_NE(after, before);
+  ASSERT_TRUE(wait_until([&] { return x.screenshot().copy(board_area) != before; }, 10s))
+      << "Right played no tick";
+  const std::optional<QImage> stepped_shot = still(board_area);
+  ASSERT_TRUE(stepped_shot) << "the world went on after one tick";
+  const QImage after = stepped_shot->copy(board_area);
 
   // Headless, the same solution from the same start: some tick shows what
   // the window showed before the step, and the next one what it showed
