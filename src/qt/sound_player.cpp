@@ -23,6 +23,8 @@ namespace {
 constexpr int buffer_ms = 40;
 // The stream is closed once this much silence has followed the last effect.
 constexpr int idle_ms = 1000;
+// The silence a newly opened stream begins with.
+constexpr int lead_ms = 15;
 // How often the stream is topped up while it is open.
 constexpr int feed_ms = 5;
 
@@ -101,7 +103,16 @@ class SoundOutput : public QObject {
     QObject::connect(sink_.get(), &QAudioSink::stateChanged, this, [this] { check_stream(); });
     stream_ = sink_->start();
     check_stream();
-    if (sink_) feed_.start(feed_ms);
+    if (!sink_) return;
+    // A stream that has just been opened is the likeliest to stumble while
+    // the server starts it: a moment of silence goes first, so that a
+    // stumble falls on it and not on the cue.
+    if (stream_) {
+      const std::vector<char> lead(
+          static_cast<std::size_t>(format_.bytesForDuration(lead_ms * 1000)));
+      stream_->write(lead.data(), static_cast<qint64>(lead.size()));
+    }
+    feed_.start(feed_ms);
   }
 
   // Keeps the server's buffer full with what the mixer makes, silence
