@@ -75,6 +75,9 @@ ReadTape read_watchable(const QByteArray& bytes, const QString& file_name) {
     return {std::nullopt,
             QStringLiteral("neither a tape nor a built-in level's solution (levelN.solution.txt)")};
 
+  if (bytes.size() > tape_max_bytes)
+    return {std::nullopt,
+            QStringLiteral("larger than any solution (%1 bytes at most)").arg(tape_max_bytes)};
   // A solution is a tape without a header: the header is made for it.
   TapeHeader header;
   header.level = TapeLevel::built_in(number);
@@ -85,9 +88,6 @@ ReadTape read_watchable(const QByteArray& bytes, const QString& file_name) {
             QStringLiteral("the solutions before level %1 do not bring a game to it").arg(number)};
   header.lives = start->lives;
   header.bombs = start->bombs;
-  if (bytes.size() > tape_max_bytes)
-    return {std::nullopt,
-            QStringLiteral("larger than any solution (%1 bytes at most)").arg(tape_max_bytes)};
   return read_tape_commands(bytes, header);
 }
 

@@ -12,6 +12,7 @@
 
 #include "platform/plain_file.h"
 #include "saves/save_dialog.h"
+#include "sim/built_in_levels.h"
 #include "sim/tape_play.h"
 #include "sim/tape_shelf.h"
 #include "support/board_map.h"
@@ -284,6 +285,42 @@ TEST(Tapes, HostileTapesAreRefusedWithAReasonAndWriteNothing) {
   }
   EXPECT_FALSE(QFileInfo::exists(written));
   EXPECT_FALSE(sim::check_tape(folder.filePath("absent.tape"), {}).passed);
+}
+
+// A built-in level's solution is watched as a tape: its level told by its
+// name or its first line, its start by the solutions before it.
+TEST(Tapes, SolutionIsReadAsATapeOfItsLevelFromWhereTheGameComesToIt) {
+  const QByteArray level1 =
+      file_bytes(QStringLiteral(DELVARO_SOURCE_DIR "/assets/levels/level1.solution.txt"));
+  Desk desk;
+  desk.key(key_enter, {}, {true});
+  desk.play(level1);
+  ASSERT_EQ(desk.form->level_number, 2);
+  struct Case {
+    QByteArray bytes;
+    QString name;
+    int level;  // 0: refused
+    const char* says;
+  };
+  const Case cases[] = {
+      {"key Right\ntick 3\n", "level2.solution.txt", 2, ""},
+      {"# Level 2: whatever\nkey Right\n", "mine.txt", 2, ""},
+      {"key Right\n", "mine.txt", 0, "neither a tape nor a built-in level's solution"},
+      {"key Right\n", "level21.solution.txt", 0, "neither a tape nor"},
+      {"key Right\ndump /tmp/x\n", "level2.solution.txt", 0, "2: \"dump\" in a tape"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name.toStdString());
+    const sim::ReadTape read = sim::read_watchable(c.bytes, c.name);
+    ASSERT_EQ(read.tape.has_value(), c.level != 0) << read.error.toStdString();
+    if (!read.tape) {
+      EXPECT_TRUE(read.error.startsWith(QString::fromLatin1(c.says))) << read.error.toStdString();
+      continue;
+    }
+    EXPECT_EQ(read.tape->header.level, sim::TapeLevel::built_in(c.level));
+    EXPECT_EQ(read.tape->header.lives, TForm1::counter(desk.form->Label4));
+    EXPECT_EQ(read.tape->header.bombs, TForm1::counter(desk.form->Label14));
+  }
 }
 
 TEST(TapeShelf, KeepsTheBestWonTapeOfEachLevelAndTheFiftyNewestOthers) {
