@@ -1,6 +1,6 @@
-# Installing Delvaro as a desktop game: the game and the level viewer, the
-# desktop entry, the icons, the AppStream metainfo, the manual pages and the
-# licence, laid out by GNUInstallDirs; and the Debian package made from the
+# Installing Delvaro as a desktop game: the game, the level editor and the
+# level viewer, the desktop entries, the icons, the AppStream metainfo, the
+# manual pages and the licence, laid out by GNUInstallDirs; and the Debian package made from the
 # same rules by CPack.
 #
 # The installed game tells itself apart from a copy in a folder of its own
@@ -39,7 +39,7 @@ configure_file(data/${DELVARO_APP_ID}.metainfo.xml.in
 
 find_program(DELVARO_GZIP gzip REQUIRED)
 set(DELVARO_MAN_PAGES)
-foreach(page delvaro delvaro-levelview)
+foreach(page delvaro delvaro-editor delvaro-levelview)
   configure_file(data/${page}.6 ${DELVARO_DATA_OUT}/${page}.6 @ONLY)
   add_custom_command(
     OUTPUT ${DELVARO_DATA_OUT}/${page}.6.gz
@@ -55,6 +55,11 @@ add_custom_target(delvaro_man_pages ALL DEPENDS ${DELVARO_MAN_PAGES})
 # and the benchmarks are for working on the game and stay in the build.
 if(TARGET delvaro)
   install(TARGETS delvaro RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+if(TARGET delvaro-editor)
+  install(TARGETS delvaro-editor RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES data/${DELVARO_APP_ID}.Editor.desktop
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 endif()
 install(TARGETS delvaro-levelview RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES data/${DELVARO_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

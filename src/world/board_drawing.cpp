@@ -93,6 +93,16 @@ void TForm1::drawturn() {
   drawitem();
 }
 
+void TForm1::draw_built_cell(int column, int row, Cell code) {
+  board_rect.Left = column * cell_size;
+  board_rect.Top = row * cell_size;
+  const QPoint sprite = kind_of(code).sprite;
+  sprite_rect.Left = sprite.x();
+  sprite_rect.Top = sprite.y();
+  drawitem();
+  if (code == empty) clear_cell(board_rect.Left, board_rect.Top);
+}
+
 int TForm1::board_left_for(int px, int window_width) {
   // Puts the player's cell in the middle, but leaves no gap at the window's
   // left edge and does not scroll past the board's right edge.

@@ -234,6 +234,10 @@ class TForm1 {
   void drawitem();
   void clear_cell(int x, int y);
   void drawturn();
+  // Draws a cell as a level build draws it: the kind's own sprite, and an
+  // empty cell filled black. The level start and the level editor draw
+  // every cell this way.
+  void draw_built_cell(int column, int row, Cell code);
   void move_screen();
   // The placement rule: where the board goes to keep the player in view.
   static int board_left_for(int px, int window_width);

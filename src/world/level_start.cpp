@@ -146,11 +146,7 @@ void TForm1::startlevel() {
       }
       if (Label* count = counter_of(code)) change_counter(*count, 1);
 
-      const QPoint sprite = kind_of(code).sprite;
-      sprite_rect.Left = sprite.x();
-      sprite_rect.Top = sprite.y();
-      drawitem();
-      if (code == empty) clear_cell(board_rect.Left, board_rect.Top);
+      draw_built_cell(column, row, code);
     }
     set_progress(column);
   }

@@ -36,7 +36,9 @@ cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
 (cd "$scratch/prefix" && find . -type f | sort) >"$scratch/installed"
 cat >"$scratch/expected" <<LIST
 ./bin/delvaro
+./bin/delvaro-editor
 ./bin/delvaro-levelview
+./share/applications/$app_id.Editor.desktop
 ./share/applications/$app_id.desktop
 ./share/doc/delvaro/LICENSE
 ./share/icons/hicolor/128x128/apps/$app_id.png
@@ -47,6 +49,7 @@ cat >"$scratch/expected" <<LIST
 ./share/icons/hicolor/32x32/apps/$app_id.png
 ./share/icons/hicolor/48x48/apps/$app_id.png
 ./share/icons/hicolor/64x64/apps/$app_id.png
+./share/man/man6/delvaro-editor.6.gz
 ./share/man/man6/delvaro-levelview.6.gz
 ./share/man/man6/delvaro.6.gz
 ./share/metainfo/$app_id.metainfo.xml
@@ -77,6 +80,7 @@ grep -v '^running with root privileges' "$scratch/lintian" || true
 root="$scratch/root"
 dpkg-deb -x "$deb" "$root"
 clean desktop-file-validate desktop-file-validate "$root/usr/share/applications/$app_id.desktop"
+clean desktop-file-validate desktop-file-validate "$root/usr/share/applications/$app_id.Editor.desktop"
 clean "appstreamcli validate" appstreamcli validate --no-net "$root/usr/share/metainfo/$app_id.metainfo.xml"
 
 echo "== the unpacked game"

@@ -1,0 +1,484 @@
+#include "editor/editor_window.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDockWidget>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QScrollArea>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <cerrno>
+#include <cstring>
+
+#include "editor/test_play.h"
+#include "platform/plain_file.h"
+#include "qt/game_icon.h"
+#include "world/embedded_assets.h"
+#include "world/level_pictures.h"
+#include "world/texts.h"
+
+namespace delvaro::editor {
+namespace {
+
+constexpr int recent_count = 8;
+
+QString kind_name(Cell code) {
+  const std::string_view name = kind_of(code).name;
+  return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+// The sprite the game draws a kind with, from its own sprite sheet.
+QIcon kind_icon(Cell code) {
+  static const QImage sheet = [] {
+    const assets::Blob blob = assets::sprite_sheet();
+    return QImage::fromData(blob.data, static_cast<int>(blob.size));
+  }();
+  const QPoint at = kind_of(code).sprite;
+  return QIcon(QPixmap::fromImage(sheet.copy(at.x(), at.y(), cell_size, cell_size)));
+}
+
+const char* const tool_names[] = {"Pencil",           "Line",       "Rectangle",
+                                  "Filled rectangle", "Flood fill", "Pick"};
+
+}  // namespace
+
+EditorWindow::EditorWindow(QWidget* parent) : QMainWindow(parent) {
+  setWindowIcon(game_icon());
+  show_box = [this](const QString& text) {
+    QMessageBox::warning(this, QStringLiteral("Delvaro level editor"), text);
+  };
+  ask_unsaved = [this](const QString& text) {
+    return QMessageBox::question(this, QStringLiteral("Delvaro level editor"), text,
+                                 QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                                 QMessageBox::Save);
+  };
+
+  view_ = new BoardView(document_);
+  scroll_ = new QScrollArea;
+  scroll_->setWidget(view_);
+  scroll_->setWidgetResizable(true);
+  scroll_->setAlignment(Qt::AlignCenter);
+  setCentralWidget(scroll_);
+  view_->on_pick = [this](Cell kind, bool primary) { choose_kind(kind, primary); };
+
+  pointer_label_ = new QLabel;
+  counts_label_ = new QLabel;
+  cleared_label_ = new QLabel;
+  statusBar()->addWidget(pointer_label_, 1);
+  statusBar()->addPermanentWidget(counts_label_);
+  statusBar()->addPermanentWidget(cleared_label_);
+
+  build_actions();
+  build_docks();
+
+  connect(view_, &BoardView::hovered, this, [this](std::optional<QPoint> cell) {
+    hovered_ = cell;
+    refresh_status();
+  });
+  connect(&document_, &LevelDocument::cells_changed, this, [this] {
+    refresh_status();
+    refresh_warnings();
+  });
+  connect(&document_, &LevelDocument::board_replaced, this, [this] {
+    refresh_status();
+    refresh_warnings();
+  });
+  connect(&document_, &LevelDocument::cleared_changed, this, [this] {
+    if (!document_.cleared()) winning_tape_.clear();
+    refresh_status();
+  });
+  connect(&document_.undo_stack(), &QUndoStack::cleanChanged, this, [this] { refresh_title(); });
+
+  adopt(LevelBoard::new_board(), QString());
+  resize(1200, 860);
+}
+
+EditorWindow::~EditorWindow() = default;
+
+void EditorWindow::build_actions() {
+  QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+  QAction* action = file->addAction(QStringLiteral("&New"), this, [this] { new_board(); });
+  action->setShortcut(QKeySequence::New);
+  action =
+      file->addAction(QStringLiteral("&Open picture..."), this, [this] { open_picture_dialog(); });
+  action->setShortcut(QKeySequence::Open);
+  QMenu* built_in = file->addMenu(QStringLiteral("Open &built-in level"));
+  for (int number = 1; number <= built_in_level_count; ++number)
+    built_in->addAction(QStringLiteral("Level %1").arg(number), this,
+                        [this, number] { open_built_in(number); });
+  recent_menu_ = file->addMenu(QStringLiteral("Open &recent"));
+  fill_recent_menu();
+  file->addSeparator();
+  action = file->addAction(QStringLiteral("&Save"), this, [this] { save(); });
+  action->setShortcut(QKeySequence::Save);
+  action = file->addAction(QStringLiteral("Save &as..."), this, [this] { save_as_dialog(); });
+  action->setShortcut(QKeySequence::SaveAs);
+  file->addSeparator();
+  action = file->addAction(QStringLiteral("&Quit"), this, [this] { close(); });
+  action->setShortcut(QKeySequence::Quit);
+
+  QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+  action = document_.undo_stack().createUndoAction(this, QStringLiteral("&Undo"));
+  action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+  edit->addAction(action);
+  action = document_.undo_stack().createRedoAction(this, QStringLiteral("&Redo"));
+  action->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+  edit->addAction(action);
+
+  QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
+  auto* zooms = new QActionGroup(this);
+  const std::pair<const char*, int> zoom_levels[] = {{"Zoom to &fit", 0}, {"&1x", 1}, {"&2x", 2}};
+  for (const auto& [name, zoom] : zoom_levels) {
+    action = view->addAction(QString::fromLatin1(name), this, [this, zoom = zoom] {
+      view_->set_zoom(zoom);
+      scroll_->setWidgetResizable(zoom == 0);
+    });
+    action->setCheckable(true);
+    action->setChecked(zoom == 0);
+    action->setShortcut(QKeySequence(Qt::CTRL | (Qt::Key_0 + zoom)));
+    zooms->addAction(action);
+  }
+  view->addSeparator();
+  action = view->addAction(QStringLiteral("&Grid"), this, [this](bool on) { view_->set_grid(on); });
+  action->setCheckable(true);
+  action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+
+  QToolBar* toolbar = addToolBar(QStringLiteral("Tools"));
+  toolbar->setObjectName(QStringLiteral("tools"));
+  QMenu* tools = menuBar()->addMenu(QStringLiteral("&Tools"));
+  tools_ = new QActionGroup(this);
+  for (int i = 0; i < static_cast<int>(std::size(tool_names)); ++i) {
+    action = tools->addAction(QString::fromLatin1(tool_names[i]), this,
+                              [this, i] { set_tool(static_cast<Tool>(i)); });
+    action->setCheckable(true);
+    action->setChecked(i == 0);
+    action->setShortcut(QKeySequence(Qt::ALT | (Qt::Key_1 + i)));
+    action->setData(i);
+    tools_->addAction(action);
+    toolbar->addAction(action);
+  }
+
+  QMenu* level = menuBar()->addMenu(QStringLiteral("&Level"));
+  action = level->addAction(QStringLiteral("&Test play"), this, [this] { start_test_play(); });
+  action->setShortcut(QKeySequence(Qt::Key_F5));
+  action->setIcon(kind_icon(player));
+  toolbar->addSeparator();
+  toolbar->addAction(action);
+}
+
+void EditorWindow::build_docks() {
+  auto* palette_dock = new QDockWidget(QStringLiteral("Cells"), this);
+  palette_dock->setObjectName(QStringLiteral("cells"));
+  palette_dock->setFeatures(QDockWidget::DockWidgetMovable);
+  auto* palette_box = new QWidget;
+  auto* palette_layout = new QVBoxLayout(palette_box);
+  palette_ = new QListWidget;
+  palette_->setIconSize(QSize(cell_size, cell_size));
+  for (const CellKind& kind : cell_table) {
+    auto* item = new QListWidgetItem(
+        kind_icon(kind.code),
+        QStringLiteral("%1   key %2").arg(kind_name(kind.code)).arg(kind.map_char));
+    item->setData(Qt::UserRole, static_cast<int>(kind.code));
+    item->setToolTip(
+        QStringLiteral("Left click: left button paints it; right click: right button"));
+    palette_->addItem(item);
+  }
+  palette_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(palette_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+    choose_kind(static_cast<Cell>(item->data(Qt::UserRole).toInt()), true);
+  });
+  connect(palette_, &QListWidget::customContextMenuRequested, this, [this](QPoint at) {
+    if (QListWidgetItem* item = palette_->itemAt(at))
+      choose_kind(static_cast<Cell>(item->data(Qt::UserRole).toInt()), false);
+  });
+  kinds_label_ = new QLabel;
+  palette_layout->addWidget(palette_);
+  palette_layout->addWidget(kinds_label_);
+  palette_dock->setWidget(palette_box);
+  addDockWidget(Qt::LeftDockWidgetArea, palette_dock);
+
+  auto* warnings_dock = new QDockWidget(QStringLiteral("Warnings"), this);
+  warnings_dock->setObjectName(QStringLiteral("warnings"));
+  warnings_dock->setFeatures(QDockWidget::DockWidgetMovable);
+  warnings_ = new QListWidget;
+  warnings_->setWordWrap(true);
+  warnings_dock->setWidget(warnings_);
+  addDockWidget(Qt::RightDockWidgetArea, warnings_dock);
+  refresh_kinds();
+}
+
+void EditorWindow::set_tool(Tool tool) {
+  view_->tool = tool;
+  for (QAction* action : tools_->actions())
+    if (action->data().toInt() == static_cast<int>(tool)) action->setChecked(true);
+}
+
+void EditorWindow::choose_kind(Cell kind, bool primary) {
+  (primary ? view_->primary : view_->secondary) = kind;
+  refresh_kinds();
+}
+
+void EditorWindow::refresh_kinds() {
+  kinds_label_->setText(QStringLiteral("Left button: %1\nRight button: %2")
+                            .arg(kind_name(view_->primary), kind_name(view_->secondary)));
+}
+
+void EditorWindow::keyPressEvent(QKeyEvent* event) {
+  // A kind's map character chooses it for the left button (Shift with it
+  // types the capital ones).
+  const QString typed = event->text();
+  if (typed.size() == 1 && event->modifiers() == (event->modifiers() & Qt::ShiftModifier)) {
+    for (const CellKind& kind : cell_table) {
+      if (typed.at(0) == QLatin1Char(kind.map_char)) {
+        choose_kind(kind.code, true);
+        return;
+      }
+    }
+  }
+  QMainWindow::keyPressEvent(event);
+}
+
+bool EditorWindow::may_discard() {
+  if (document_.undo_stack().isClean()) return true;
+  const QString name =
+      path_.isEmpty() ? QStringLiteral("The new level") : QFileInfo(path_).fileName();
+  switch (ask_unsaved(QStringLiteral("%1 has changes that are not saved. Save them?").arg(name))) {
+    case QMessageBox::Save:
+      return save();
+    case QMessageBox::Discard:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void EditorWindow::adopt(const LevelBoard& board, const QString& path) {
+  document_.reset(board);
+  path_ = path;
+  winning_tape_.clear();
+  refresh_title();
+}
+
+bool EditorWindow::new_board() {
+  if (!may_discard()) return false;
+  adopt(LevelBoard::new_board(), QString());
+  return true;
+}
+
+bool EditorWindow::open_built_in(int number) {
+  if (!may_discard()) return false;
+  for (const assets::LevelBlob& level : assets::built_in_levels()) {
+    if (level.number != number) continue;
+    const LevelFile file = read_level_bitmap(QByteArray::fromRawData(
+        reinterpret_cast<const char*>(level.bytes.data), static_cast<qsizetype>(level.bytes.size)));
+    if (file.status != LevelFile::ok) break;
+    // A copy: saving it asks for a name of its own.
+    adopt(LevelBoard::from_picture(file.picture), QString());
+    return true;
+  }
+  show_box(text(Text::cannot_load_file, false) + QStringLiteral("level%1").arg(number));
+  return false;
+}
+
+bool EditorWindow::open_picture(const QString& path) {
+  if (!may_discard()) return false;
+  // Read as the game reads a level file, and refused with the game's words.
+  const LevelFile file = read_level_file(path);
+  if (file.status == LevelFile::unreadable) {
+    show_box(text(Text::cannot_load_file, false) + path);
+    return false;
+  }
+  if (file.status == LevelFile::wrong_size) {
+    show_box(text(Text::wrong_picture_size, false));
+    return false;
+  }
+  adopt(LevelBoard::from_picture(file.picture), path);
+  add_recent(path);
+  TestPlay::restore_cleared(*this, path);
+  return true;
+}
+
+void EditorWindow::open_picture_dialog() {
+  const QString path = QFileDialog::getOpenFileName(
+      this, QStringLiteral("Open a level picture"), QFileInfo(path_).absolutePath(),
+      QStringLiteral("Level pictures (*.bmp *.BMP);;All files (*)"));
+  if (!path.isEmpty()) open_picture(path);
+}
+
+QString EditorWindow::solution_path_for(const QString& picture_path) {
+  const QFileInfo info(picture_path);
+  return info.dir().filePath(info.completeBaseName() + QStringLiteral(".solution.txt"));
+}
+
+bool EditorWindow::save_to(const QString& path) {
+  const QFileInfo target(path);
+  if (target.exists() && (target.isSymLink() || !target.isFile())) {
+    show_box(QStringLiteral("Cannot save %1: it is not a plain file").arg(path));
+    return false;
+  }
+  const QByteArray picture = document_.board().bitmap();
+  errno = 0;
+  if (!replace_plain_file(path, picture)) {
+    const int error = errno;
+    show_box(QStringLiteral("Cannot save %1: %2")
+                 .arg(path, error ? QString::fromLocal8Bit(std::strerror(error))
+                                  : QStringLiteral("the file could not be written")));
+    return false;
+  }
+  // The solution beside the picture proves it; a solution of an older
+  // picture under that name proves nothing and goes.
+  const QString solution = solution_path_for(path);
+  if (document_.cleared() && !winning_tape_.isEmpty()) {
+    const QByteArray tape = TestPlay::tape_for_file(winning_tape_, path);
+    if (!replace_plain_file(solution, tape)) {
+      show_box(QStringLiteral("The picture is saved, but its solution %1 could not be written: %2")
+                   .arg(solution, QString::fromLocal8Bit(std::strerror(errno))));
+    }
+  } else {
+    const QFileInfo old(solution);
+    if (old.isFile() && !old.isSymLink()) QFile::remove(solution);
+  }
+  path_ = path;
+  document_.undo_stack().setClean();
+  add_recent(path);
+  refresh_title();
+  statusBar()->showMessage(document_.cleared()
+                               ? QStringLiteral("Saved %1 with its solution").arg(path)
+                               : QStringLiteral("Saved %1; it is not cleared: win it in test play "
+                                                "(F5) before it can join your levels")
+                                     .arg(path));
+  return true;
+}
+
+bool EditorWindow::save() {
+  if (path_.isEmpty()) return save_as_dialog();
+  return save_to(path_);
+}
+
+bool EditorWindow::save_as_dialog() {
+  QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save the level picture"),
+                                              path_.isEmpty() ? QStringLiteral("level.bmp") : path_,
+                                              QStringLiteral("Level pictures (*.bmp)"));
+  if (path.isEmpty()) return false;
+  if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".bmp");
+  return save_to(path);
+}
+
+void EditorWindow::add_recent(const QString& path) {
+  QSettings settings;
+  QStringList recent = settings.value(QStringLiteral("recent")).toStringList();
+  const QString full = QFileInfo(path).absoluteFilePath();
+  recent.removeAll(full);
+  recent.prepend(full);
+  while (recent.size() > recent_count) recent.removeLast();
+  settings.setValue(QStringLiteral("recent"), recent);
+  fill_recent_menu();
+}
+
+void EditorWindow::fill_recent_menu() {
+  recent_menu_->clear();
+  const QStringList recent = QSettings().value(QStringLiteral("recent")).toStringList();
+  for (const QString& path : recent)
+    recent_menu_->addAction(path, this, [this, path] { open_picture(path); });
+  recent_menu_->setEnabled(!recent.isEmpty());
+}
+
+void EditorWindow::refresh_title() {
+  const QString name = path_.isEmpty() ? QStringLiteral("New level") : QFileInfo(path_).fileName();
+  setWindowTitle(name + QStringLiteral("[*] - Delvaro level editor"));
+  setWindowModified(!document_.undo_stack().isClean());
+}
+
+QString EditorWindow::counts_text() const {
+  const LevelCounts c = count_cells(document_.board());
+  return QStringLiteral(
+             "Diamonds %1  Yellow %2  Olive %3  Bomb boxes %4  Extra lives %5  Players %6")
+      .arg(c.diamonds)
+      .arg(c.yellow_enemies)
+      .arg(c.olive_enemies)
+      .arg(c.bomb_boxes)
+      .arg(c.extra_lives)
+      .arg(c.players);
+}
+
+QString EditorWindow::pointer_text() const {
+  if (!hovered_) return QString();
+  return QStringLiteral("Column %1, row %2: %3")
+      .arg(hovered_->x())
+      .arg(hovered_->y())
+      .arg(kind_name(document_.board().at(*hovered_)));
+}
+
+void EditorWindow::refresh_status() {
+  pointer_label_->setText(pointer_text());
+  counts_label_->setText(counts_text());
+  if (const std::optional<Par>& par = document_.cleared())
+    cleared_label_->setText(QStringLiteral("Cleared, par %1 ticks, %2 bombs laid")
+                                .arg(par->ticks)
+                                .arg(par->bombs_laid));
+  else
+    cleared_label_->setText(QStringLiteral("Not cleared"));
+}
+
+QStringList EditorWindow::warning_lines() const {
+  QStringList lines;
+  for (const LevelWarning& warning : level_warnings(document_.board())) lines << warning.text;
+  return lines;
+}
+
+void EditorWindow::refresh_warnings() {
+  warnings_->clear();
+  const QStringList lines = warning_lines();
+  if (lines.isEmpty()) warnings_->addItem(QStringLiteral("No warnings"));
+  for (const QString& line : lines) warnings_->addItem(line);
+}
+
+void EditorWindow::take_win(const Par& par, const QByteArray& tape) {
+  document_.set_cleared(par);
+  winning_tape_ = tape;
+  refresh_status();
+}
+
+void EditorWindow::start_test_play() {
+  if (test_play_) return;
+  QString error;
+  auto play = std::make_unique<TestPlay>(document_.board(), error);
+  if (!error.isEmpty()) {
+    show_box(error);
+    return;
+  }
+  play->on_end = [this](const std::optional<TestPlay::Won>& won) {
+    // A win counts for the board that was played, not one changed since.
+    if (won && test_play_->board() == document_.board()) take_win(won->par, won->tape);
+    // Ended from inside the play's own window: it goes once that is done.
+    QTimer::singleShot(0, this, [this] { end_test_play(); });
+  };
+  test_play_ = std::move(play);
+  test_play_->start();
+}
+
+void EditorWindow::end_test_play() {
+  test_play_.reset();
+  activateWindow();
+  raise();
+}
+
+void EditorWindow::closeEvent(QCloseEvent* event) {
+  if (test_play_ || !may_discard()) {
+    event->ignore();
+    return;
+  }
+  event->accept();
+}
+
+}  // namespace delvaro::editor
