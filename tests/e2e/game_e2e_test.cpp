@@ -246,7 +246,7 @@ TEST_F(GameOnScreen, TheWindowCarriesTheClassAndIconOfItsDesktopEntry) {
 // no X display, so it runs natively or not at all.
 void sleep_a_little() {
   struct timespec pause {
-    0, 500'000'000
+    0, 300'000'000
   };
   nanosleep(&pause, nullptr);
 }
@@ -285,13 +285,29 @@ TEST_F(GameOnScreen, UnderAWaylandCompositorItStartsALevelMovesAndQuits) {
   ASSERT_TRUE(x.xdotool(xdotool, {QStringLiteral("mousemove"), QStringLiteral("%1").arg(512),
                                   QStringLiteral("%1").arg(384)}));
 
-  // Enter asks; the box over the title changes the screen; Enter says Yes.
-  const QImage title_shot = x.screenshot();
-  ASSERT_TRUE(x.key(xdotool, QStringLiteral("Return")));
-  ASSERT_TRUE(screen_becomes(
-      "wayland-question", [&](const QImage& s) { return s != title_shot; }, 10s))
-      << "Enter asked nothing";
-  sleep_a_little();  // the box is drawn before it takes the keys
+  // The screen once it has stood still for a moment: a box fully drawn, or
+  // the world stopped.
+  auto still = [&] {
+    QImage last = x.screenshot();
+    for (int tries = 0; tries < 40; ++tries) {
+      sleep_a_little();
+      QImage now = x.screenshot();
+      if (now == last) break;
+      last = std::move(now);
+    }
+    return last;
+  };
+  // A key whose box changes the screen, and the box ready for the next key.
+  auto key_opening_a_box = [&](const QString& key) {
+    const QImage before = still();
+    if (!x.key(xdotool, key) || !wait_until([&] { return x.screenshot() != before; }, 10s))
+      return false;
+    still();
+    return true;
+  };
+
+  // Enter asks; Enter says Yes.
+  ASSERT_TRUE(key_opening_a_box(QStringLiteral("Return"))) << "Enter asked nothing";
   ASSERT_TRUE(x.key(xdotool, QStringLiteral("Return")));
   ASSERT_TRUE(screen_becomes("wayland-level1", shows_level, 20s));
 
@@ -304,15 +320,9 @@ TEST_F(GameOnScreen, UnderAWaylandCompositorItStartsALevelMovesAndQuits) {
   ASSERT_TRUE(x.key(xdotool, QStringLiteral("Left")));
   ASSERT_TRUE(screen_becomes("wayland-step", empty_start, 10s)) << "Left moved nothing";
 
-  // The world stopped, the screen stands still until the box comes.
+  // With the world stopped, Esc asks and Enter says Yes.
   ASSERT_TRUE(x.key(xdotool, QStringLiteral("Pause")));
-  sleep_a_little();
-  const QImage level_shot = x.screenshot();
-  ASSERT_TRUE(x.key(xdotool, QStringLiteral("Escape")));
-  ASSERT_TRUE(screen_becomes(
-      "wayland-quit", [&](const QImage& s) { return s != level_shot; }, 10s))
-      << "Esc asked nothing";
-  sleep_a_little();
+  ASSERT_TRUE(key_opening_a_box(QStringLiteral("Escape"))) << "Esc asked nothing";
   ASSERT_TRUE(x.key(xdotool, QStringLiteral("Return")));
   const std::optional<int> status = game.wait_for_exit(15s);
   ASSERT_TRUE(status.has_value()) << "the game did not end after Yes to the quit question";
