@@ -16,8 +16,8 @@ TapeKeeper::TapeKeeper(const TForm1& form, QtHost& host, GameView& view)
       shelf_(QDir(host.game_folder()).filePath(QStringLiteral("tapes"))),
       progress_(QDir(host.game_folder()).filePath(QStringLiteral("progress.txt"))) {
   host_.on_answer = [this](bool yes) { recorder_.answered(yes); };
-  recorder_.on_started = [this](const sim::TapeHeader& header) {
-    progress_keeper_.started(header);
+  recorder_.on_started = [this](const sim::TapeHeader& header, bool again) {
+    progress_keeper_.started(header, again);
   };
   recorder_.on_finished = [this](const sim::TapeRecorder::Finished& tape) {
     QString error;

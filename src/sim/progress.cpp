@@ -151,8 +151,8 @@ void ProgressFile::offer(const TapeLevel& level, const Par& par) {
   if (progress_.offer(level, par)) write();
 }
 
-void ProgressKeeper::started(const TapeHeader& header) {
-  if (level_ != header.level) lives_lost_ = 0;
+void ProgressKeeper::started(const TapeHeader& header, bool again) {
+  if (!again || level_ != header.level) lives_lost_ = 0;
   level_ = header.level;
   file_.reach(header.level);
 }

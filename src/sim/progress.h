@@ -93,7 +93,9 @@ class ProgressKeeper {
  public:
   explicit ProgressKeeper(ProgressFile& file) : file_(file) {}
 
-  void started(const TapeHeader& header);
+  // `again`: the level built anew for a life just lost in it, whose count
+  // goes on; any other start counts from nothing.
+  void started(const TapeHeader& header, bool again);
   // `tape_name` is the file name the tape was kept under (empty if none).
   void finished(const TapeHeader& header, const QString& tape_name);
 

@@ -234,7 +234,7 @@ std::optional<Outcome> level_end(const GameMark& before, const GameMark& after, 
 
 TapeRecorder::TapeRecorder(const TForm1& form) : form_(form), seen_builds_(form.levels_built) {}
 
-void TapeRecorder::look_for_start() {
+void TapeRecorder::look_for_start(bool after_a_life) {
   if (form_.levels_built == seen_builds_) return;
   seen_builds_ = form_.levels_built;
   // A level rebuilt from a saved game is the saved game's, not a level
@@ -257,7 +257,7 @@ void TapeRecorder::look_for_start() {
   pending_ticks_ = 0;
   mark_ = GameMark::of(form_);
   recording_ = true;
-  if (on_started) on_started(header_);
+  if (on_started) on_started(header_, after_a_life);
 }
 
 void TapeRecorder::before_key(int key_code, ShiftState shift) {
@@ -307,19 +307,21 @@ void TapeRecorder::after_tick() {
 }
 
 void TapeRecorder::after_event(int key_code) {
+  bool life_gone = false;
   if (recording_) {
     const std::optional<bool> first =
         answers_.empty() ? std::nullopt : std::optional<bool>(answers_.front());
     if (const std::optional<Outcome> outcome =
-            level_end(mark_, GameMark::of(form_), key_code, first))
+            level_end(mark_, GameMark::of(form_), key_code, first)) {
       finish(*outcome);
-    else if (body_.size() > tape_max_bytes) {
+      life_gone = *outcome == Outcome::life_lost || *outcome == Outcome::replayed;
+    } else if (body_.size() > tape_max_bytes) {
       std::fputs("delvaro: this level has gone on too long to be kept on a tape\n", stderr);
       recording_ = false;
     }
   }
   // The event may have built the next level, or this one anew.
-  look_for_start();
+  look_for_start(life_gone);
 }
 
 void TapeRecorder::flush_ticks() {

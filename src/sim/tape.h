@@ -138,8 +138,9 @@ class TapeRecorder {
   bool recording() const { return recording_; }
 
   // A tape has begun: a level built from its picture (the header holds the
-  // level and its start only).
-  std::function<void(const TapeHeader&)> on_started;
+  // level and its start only); `again` when it is the same level built
+  // anew for a life just lost in it.
+  std::function<void(const TapeHeader&, bool again)> on_started;
   std::function<void(const Finished&)> on_finished;
   // The date a tape is finished on, and the game's version for its header.
   std::function<QDateTime()> clock = [] { return QDateTime::currentDateTimeUtc(); };
@@ -148,7 +149,7 @@ class TapeRecorder {
  private:
   void after_event(int key_code);
   // Starts a tape when a level has just been built from its picture.
-  void look_for_start();
+  void look_for_start(bool after_a_life = false);
   void flush_ticks();
   void finish(Outcome outcome);
 

@@ -145,7 +145,7 @@ TEST(ProgressFile, PlaceThatCannotBeWrittenIsSaidOnceAndPlayGoesOn) {
     sim::TapeHeader header;
     for (int level = 1; level <= 3; ++level) {
       header.level = TapeLevel::built_in(level);
-      keeper.started(header);
+      keeper.started(header, false);
       header.outcome = Outcome::won;
       header.outcome_tick = 100 + level;
       keeper.finished(header, QStringLiteral("20270102-20000%1-level%1.tape").arg(level));
@@ -165,8 +165,10 @@ TEST(ProgressKeeper, ParCountsTheLivesLostInTheLevelBeforeItWasWon) {
   sim::ProgressKeeper keeper(file);
   sim::TapeHeader header;
   header.level = TapeLevel::built_in(5);
+  bool again = false;
   auto play = [&](Outcome outcome, int ticks, const char* tape) {
-    keeper.started(header);
+    keeper.started(header, again);
+    again = outcome == Outcome::life_lost || outcome == Outcome::replayed;
     header.outcome = outcome;
     header.outcome_tick = ticks;
     header.bombs_laid = 1;
@@ -176,10 +178,13 @@ TEST(ProgressKeeper, ParCountsTheLivesLostInTheLevelBeforeItWasWon) {
   play(Outcome::replayed, 10, "20270102-200001-level5.tape");
   play(Outcome::won, 300, "20270102-200002-level5.tape");
   EXPECT_EQ(file.progress().best(header.level), (Par{300, 1, 2, "20270102-200002-level5.tape"}));
-  // A new game begins the count again; a better run replaces the par.
+  // A new game begins the count again, also after the last life went in
+  // the level; a better run replaces the par.
   play(Outcome::new_game, 3, "20270102-200003-level5.tape");
-  play(Outcome::won, 250, "20270102-200004-level5.tape");
-  EXPECT_EQ(file.progress().best(header.level), (Par{250, 1, 0, "20270102-200004-level5.tape"}));
+  play(Outcome::life_lost, 3, "20270102-200004-level5.tape");
+  again = false;  // that was the last life: no rebuild followed
+  play(Outcome::won, 250, "20270102-200005-level5.tape");
+  EXPECT_EQ(file.progress().best(header.level), (Par{250, 1, 0, "20270102-200005-level5.tape"}));
   // Read back from the file as it was kept.
   EXPECT_EQ(sim::ProgressFile(folder.filePath(QStringLiteral("progress.txt"))).progress(),
             file.progress());

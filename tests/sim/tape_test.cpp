@@ -176,6 +176,18 @@ TEST(Tapes, EachWayOutOfALevelEndsTheTapeWhereTheCheckFindsIt) {
   }
 }
 
+TEST(Tapes, StartOfALevelBuiltAnewForALostLifeIsToldApart) {
+  Desk desk;
+  desk.put_picture(stone_over_the_player);
+  std::vector<bool> again;
+  desk.recorder->on_started = [&](const sim::TapeHeader&, bool a) { again.push_back(a); };
+  desk.key(key_enter, {}, {true, true});
+  desk.ticks(3);                          // the stone: the level again
+  desk.key(key_f2, {}, {true});           // F2: again
+  desk.key(key_enter, {}, {true, true});  // a new game: from the start
+  EXPECT_EQ(again, (std::vector<bool>{false, true, true, false}));
+}
+
 TEST(Tapes, LevelRebuiltFromASavedGameIsNotRecorded) {
   Desk desk;
   desk.put_picture(stone_over_the_player);
