@@ -64,6 +64,7 @@ class GameView : public QWidget {
   // A line of text on the status panel, left of the level caption (what is
   // being watched); empty for none.
   void set_banner(const QString& text);
+  const QString& banner() const { return banner_; }
   QRect banner_area() const;
 
   // Records every key and tick the game is handed from now on.

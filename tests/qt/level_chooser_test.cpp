@@ -192,6 +192,17 @@ TEST(LevelChooser, WatchPlaysTheSolutionOfALevelReachedAndEscComesBack) {
   const int ticks = watch->ticks();
   watch->view().press_key(Qt::Key_Right, Qt::NoModifier);
   EXPECT_EQ(watch->ticks(), ticks + 1);
+  // The panel says what is watched, of which level, and the tick.
+  EXPECT_EQ(watch->view().banner(),
+            QStringLiteral("Solution: Level 2, tick %1, x1, paused").arg(ticks + 1));
+  watch->view().press_key(Qt::Key_Plus, Qt::NoModifier);
+  EXPECT_EQ(watch->speed(), 2);
+  // The banner is painted on the panel, left of the level caption.
+  const QImage shot = watch->view().grab(watch->view().banner_area()).toImage();
+  int lit = 0;
+  for (int y = 0; y < shot.height(); ++y)
+    for (int x = 0; x < shot.width(); ++x) lit += shot.pixelColor(x, y) != Qt::black;
+  EXPECT_GT(lit, 50);
   watch->view().press_key(Qt::Key_Escape, Qt::NoModifier);
   Game::settle();
   EXPECT_EQ(game.chooser->watch(), nullptr);
