@@ -20,8 +20,10 @@
 #include <cerrno>
 #include <cstring>
 
+#include "editor/my_levels_dialog.h"
 #include "editor/test_play.h"
 #include "platform/plain_file.h"
+#include "qt/game_folder.h"
 #include "qt/game_icon.h"
 #include "world/embedded_assets.h"
 #include "world/level_pictures.h"
@@ -62,6 +64,12 @@ EditorWindow::EditorWindow(QWidget* parent) : QMainWindow(parent) {
                                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
                                  QMessageBox::Save);
   };
+
+  ask_sure = [this](const QString& text) {
+    return QMessageBox::question(this, QStringLiteral("Delvaro level editor"), text,
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+  };
+  set_levels_folder(game_folder_for(QCoreApplication::applicationDirPath()));
 
   view_ = new BoardView(document_);
   scroll_ = new QScrollArea;
@@ -174,6 +182,35 @@ void EditorWindow::build_actions() {
   action->setIcon(kind_icon(player));
   toolbar->addSeparator();
   toolbar->addAction(action);
+  action = level->addAction(QStringLiteral("&My levels..."), this, [this] { show_my_levels(); });
+  action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+  toolbar->addAction(action);
+}
+
+void EditorWindow::set_levels_folder(const QString& folder) {
+  my_levels_ = std::make_unique<LevelSet>(folder);
+}
+
+void EditorWindow::show_my_levels() {
+  MyLevelsDialog dialog(*this, *my_levels_);
+  dialog.exec();
+}
+
+bool EditorWindow::add_to_my_levels(LevelSet& set) {
+  if (!document_.cleared() || winning_tape_.isEmpty()) {
+    show_box(
+        QStringLiteral("This level is not cleared: win it in test play (F5) before it joins "
+                       "your levels."));
+    return false;
+  }
+  QString error;
+  if (!set.append(document_.board().bitmap(), winning_tape_, error)) {
+    show_box(error);
+    return false;
+  }
+  statusBar()->showMessage(
+      QStringLiteral("Added as level %1 of your levels").arg(set.levels().size()));
+  return true;
 }
 
 void EditorWindow::build_docks() {

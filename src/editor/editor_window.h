@@ -11,6 +11,7 @@
 
 #include "editor/board_view.h"
 #include "editor/level_document.h"
+#include "editor/level_set.h"
 
 class QActionGroup;
 class QLabel;
@@ -51,6 +52,14 @@ class EditorWindow : public QMainWindow {
   // Marks the board cleared by a winning tape (its whole text).
   void take_win(const Par& par, const QByteArray& tape);
 
+  // Adds the board to the end of a level set, with its winning tape; a
+  // board that is not cleared is refused with a box.
+  bool add_to_my_levels(LevelSet& set);
+  // The player's own set, in the game's folder.
+  LevelSet& my_levels() { return *my_levels_; }
+  void set_levels_folder(const QString& folder);
+  void show_my_levels();
+
   // Test play: the board as it is now in the game's own window.
   void start_test_play();
   TestPlay* test_play() const { return test_play_.get(); }
@@ -64,6 +73,7 @@ class EditorWindow : public QMainWindow {
   // their place.
   std::function<void(const QString& text)> show_box;
   std::function<QMessageBox::StandardButton(const QString& text)> ask_unsaved;
+  std::function<QMessageBox::StandardButton(const QString& text)> ask_sure;
 
   // The solution file kept beside a level picture.
   static QString solution_path_for(const QString& picture_path);
@@ -102,6 +112,7 @@ class EditorWindow : public QMainWindow {
   QActionGroup* tools_ = nullptr;
   QMenu* recent_menu_ = nullptr;
   std::unique_ptr<TestPlay> test_play_;
+  std::unique_ptr<LevelSet> my_levels_;
 };
 
 }  // namespace delvaro::editor

@@ -15,6 +15,7 @@
 #include <csignal>
 
 #include "editor/editor_window.h"
+#include "editor/my_levels_dialog.h"
 #include "editor/test_play.h"
 #include "platform/plain_file.h"
 #include "sim/replay.h"
@@ -469,6 +470,138 @@ TEST(EditorTestPlay, EscComesBackWithoutAWinAndAChangedBoardIsNotCleared) {
   }
   EXPECT_FALSE(editor.window.test_play());
   EXPECT_FALSE(editor.window.document().cleared());
+}
+
+}  // namespace
+}  // namespace delvaro::editor
+
+namespace delvaro::editor {
+namespace {
+
+// Four levels told apart by the cell right of the player.
+QByteArray picture_with(Cell mark) {
+  LevelBoard board = LevelBoard::new_board();
+  board.set({2, 1}, mark);
+  return board.bitmap();
+}
+const Cell marks[] = {diamond, stone, bomb, brick};
+
+std::vector<Cell> marks_of(const LevelSet& set) {
+  std::vector<Cell> found;
+  for (const SetLevel& level : set.levels()) {
+    const LevelFile file = read_level_bitmap(level.picture);
+    found.push_back(file.status == LevelFile::ok ? LevelBoard::from_picture(file.picture).at({2, 1})
+                                                 : empty);
+  }
+  return found;
+}
+
+// Level pictures on disk by number: no gap may come before the last.
+std::vector<int> numbers_on_disk(const QString& folder) {
+  std::vector<int> numbers;
+  for (const QString& name : QDir(folder).entryList({QStringLiteral("level*.bmp")}, QDir::Files)) {
+    int number = 0;
+    if (sim::is_level_picture_name(name, &number)) numbers.push_back(number);
+  }
+  std::sort(numbers.begin(), numbers.end());
+  return numbers;
+}
+
+void fill(LevelSet& set) {
+  QString error;
+  for (const Cell mark : marks)
+    ASSERT_TRUE(set.append(picture_with(mark), mark == bomb ? QByteArray() : "tick\n", error));
+}
+
+struct SetChange {
+  const char* name;
+  std::function<bool(LevelSet&, QString&)> change;
+  std::vector<Cell> after;
+};
+
+TEST(MyLevels, ChangesKeepTheSetPlayableWhereverTheyStop) {
+  const SetChange changes[] = {
+      {"move level 2 down",
+       [](LevelSet& s, QString& e) { return s.swap_with_next(2, e); },
+       {diamond, bomb, stone, brick}},
+      {"remove level 2",
+       [](LevelSet& s, QString& e) { return s.remove(2, e); },
+       {diamond, bomb, brick}},
+      {"remove the last",
+       [](LevelSet& s, QString& e) { return s.remove(4, e); },
+       {diamond, stone, bomb}},
+      {"add one",
+       [](LevelSet& s, QString& e) { return s.append(picture_with(extra_life), {}, e); },
+       {diamond, stone, bomb, brick, extra_life}},
+  };
+  for (const SetChange& c : changes) {
+    SCOPED_TRACE(c.name);
+    // Stopped after every step in turn, as a crash would stop it; the
+    // last run goes to its end.
+    for (int stop = 0;; ++stop) {
+      SCOPED_TRACE(stop);
+      QTemporaryDir folder;
+      LevelSet set(folder.path());
+      fill(set);
+      set.before_step = [stop](int step) { return step < stop; };
+      QString error;
+      const bool done = c.change(set, error);
+      const std::vector<int> numbers = numbers_on_disk(folder.path());
+      for (std::size_t i = 0; i < numbers.size(); ++i)
+        EXPECT_EQ(numbers[i], static_cast<int>(i) + 1);
+      // Nothing that stays is lost on the way.
+      const std::vector<Cell> now = marks_of(set);
+      for (const Cell kept : c.after)
+        if (kept != extra_life) {
+          EXPECT_NE(std::find(now.begin(), now.end(), kept), now.end());
+        }
+      if (done) {
+        EXPECT_EQ(now, c.after);
+        // Each solution went with its picture.
+        for (const SetLevel& level : set.levels()) {
+          const bool is_bomb =
+              LevelBoard::from_picture(read_level_bitmap(level.picture).picture).at({2, 1}) == bomb;
+          EXPECT_EQ(level.solution.isEmpty(), is_bomb || level.number == 5);
+        }
+        break;
+      }
+      ASSERT_LT(stop, 20);
+    }
+  }
+}
+
+TEST(MyLevels, OnlyAClearedLevelJoinsAndANewGameThenOffersTheSet) {
+  Editor editor;
+  editor.window.ask_sure = [](const QString&) { return QMessageBox::Yes; };
+  QTemporaryDir folder;
+  editor.window.set_levels_folder(folder.path());
+  editor.window.document().reset(board_of(one_diamond));
+  MyLevelsDialog dialog(editor.window, editor.window.my_levels());
+  dialog.add_current();
+  EXPECT_EQ(editor.boxes.size(), 1);
+  EXPECT_TRUE(dialog.lines().isEmpty());
+
+  ASSERT_TRUE(test_play(editor, {Qt::Key_Right, Qt::Key_Right}, 5).ended);
+  dialog.add_current();
+  ASSERT_EQ(dialog.lines().size(), 1);
+  const Par par = *editor.window.document().cleared();
+  EXPECT_EQ(dialog.lines().front(),
+            QStringLiteral("Level 1: cleared, par %1 ticks, 0 bombs laid").arg(par.ticks));
+
+  // The game's own new game: asked whether to play the set, it plays it.
+  testing::TestGame game({1024, 768}, folder.path() + QDir::separator());
+  game.form->FormCreate();
+  game.host->queue_answer(true);
+  game.host->queue_answer(true);
+  game.form->FormKeyDown(key_enter, {});
+  ASSERT_EQ(game.form->external_levels, 1);
+  EXPECT_EQ(game.form->halted, 0);
+  EXPECT_EQ(game.form->cell_at(Position{2 * cell_size, 0}), diamond);
+  EXPECT_EQ(game.form->Label2.caption, QStringLiteral("1"));
+
+  dialog.remove_level(1);
+  EXPECT_TRUE(dialog.lines().isEmpty());
+  EXPECT_EQ(numbers_on_disk(folder.path()), std::vector<int>{});
 }
 
 }  // namespace
