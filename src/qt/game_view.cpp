@@ -162,13 +162,15 @@ void GameView::set_own_ticks(bool own) {
 QRect GameView::banner_area() const {
   // Between the lives and bombs on the left and the level caption.
   const int left = 140;
-  return QRect(left, 0, qMax(0, form_.window_width / 2 - 80 - left), 30);
+  const int right = qMin(form_.Label7.left, form_.window_width / 2) - 10;
+  return QRect(left, 0, qMax(0, right - left), 30);
 }
 
 void GameView::set_banner(const QString& text) {
   if (text == banner_) return;
   banner_ = text;
-  update(banner_area());
+  // The whole strip up to the middle: the caption may have moved since.
+  update(QRect(140, 0, qMax(0, form_.window_width / 2 - 140), 30));
 }
 
 void GameView::note_modifiers(int qt_key, Qt::KeyboardModifiers modifiers, bool pressed) {
