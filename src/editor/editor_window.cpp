@@ -221,6 +221,8 @@ void EditorWindow::build_docks() {
   auto* palette_layout = new QVBoxLayout(palette_box);
   palette_ = new QListWidget;
   palette_->setIconSize(QSize(cell_size, cell_size));
+  // The keys of the kinds go to the window, never to a list's own search.
+  palette_->setFocusPolicy(Qt::NoFocus);
   for (const CellKind& kind : cell_table) {
     auto* item = new QListWidgetItem(
         kind_icon(kind.code),
@@ -249,6 +251,7 @@ void EditorWindow::build_docks() {
   warnings_dock->setFeatures(QDockWidget::DockWidgetMovable);
   warnings_ = new QListWidget;
   warnings_->setWordWrap(true);
+  warnings_->setFocusPolicy(Qt::NoFocus);
   warnings_dock->setWidget(warnings_);
   addDockWidget(Qt::RightDockWidgetArea, warnings_dock);
   refresh_kinds();
