@@ -477,8 +477,12 @@ QStringList EditorWindow::warning_lines() const {
 }
 
 void EditorWindow::refresh_warnings() {
+  // Most strokes change no warning: the list is laid out anew only when
+  // its lines change.
+  QStringList lines = warning_lines();
+  if (lines == shown_warnings_ && warnings_->count() > 0) return;
+  shown_warnings_ = lines;
   warnings_->clear();
-  const QStringList lines = warning_lines();
   if (lines.isEmpty()) warnings_->addItem(QStringLiteral("No warnings"));
   for (const QString& line : lines) warnings_->addItem(line);
 }

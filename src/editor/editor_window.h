@@ -108,6 +108,7 @@ class EditorWindow : public QMainWindow {
   QLabel* cleared_label_ = nullptr;
   QLabel* kinds_label_ = nullptr;
   QListWidget* warnings_ = nullptr;
+  QStringList shown_warnings_;
   QListWidget* palette_ = nullptr;
   QActionGroup* tools_ = nullptr;
   QMenu* recent_menu_ = nullptr;
