@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <cmath>
 
+#include "editor/language.h"
+
 namespace delvaro::editor {
 
 BoardView::BoardView(LevelDocument& document, QWidget* parent)
@@ -123,7 +125,8 @@ void BoardView::mousePressEvent(QMouseEvent* event) {
       if (on_pick) on_pick(document_.board().at(*cell), left);
       return;
     case Tool::flood_fill:
-      document_.paint(flood_cells(document_.board(), *cell), drag_kind_, QStringLiteral("Fill"));
+      document_.paint(flood_cells(document_.board(), *cell), drag_kind_,
+                      say(Text::editor_tool_flood_fill));
       return;
     case Tool::pencil:
       anchor_ = *cell;
@@ -171,9 +174,9 @@ void BoardView::mouseReleaseEvent(QMouseEvent* event) {
     const std::vector<QPoint> cells = shape_cells(last_);
     preview_.clear();
     update();
-    const QString what = tool == Tool::line        ? QStringLiteral("Line")
-                         : tool == Tool::rectangle ? QStringLiteral("Rectangle")
-                                                   : QStringLiteral("Filled rectangle");
+    const QString what = tool == Tool::line        ? say(Text::editor_tool_line)
+                         : tool == Tool::rectangle ? say(Text::editor_tool_rectangle)
+                                                   : say(Text::editor_tool_filled_rectangle);
     document_.paint(cells, drag_kind_, what);
   }
   anchor_.reset();

@@ -20,6 +20,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "editor/language.h"
 #include "editor/my_levels_dialog.h"
 #include "editor/test_play.h"
 #include "platform/plain_file.h"
@@ -35,8 +36,7 @@ namespace {
 constexpr int recent_count = 8;
 
 QString kind_name(Cell code) {
-  const std::string_view name = kind_of(code).name;
-  return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+  return kind_text(code);
 }
 
 // The sprite the game draws a kind with, from its own sprite sheet.
@@ -49,24 +49,26 @@ QIcon kind_icon(Cell code) {
   return QIcon(QPixmap::fromImage(sheet.copy(at.x(), at.y(), cell_size, cell_size)));
 }
 
-const char* const tool_names[] = {"Pencil",           "Line",       "Rectangle",
-                                  "Filled rectangle", "Flood fill", "Pick"};
+// In the order of Tool.
+constexpr Text tool_names[] = {Text::editor_tool_pencil,     Text::editor_tool_line,
+                               Text::editor_tool_rectangle,  Text::editor_tool_filled_rectangle,
+                               Text::editor_tool_flood_fill, Text::editor_tool_pick};
 
 }  // namespace
 
 EditorWindow::EditorWindow(QWidget* parent) : QMainWindow(parent) {
   setWindowIcon(game_icon());
   show_box = [this](const QString& text) {
-    QMessageBox::warning(this, QStringLiteral("Delvaro level editor"), text);
+    QMessageBox::warning(this, say(Text::editor_title), text);
   };
   ask_unsaved = [this](const QString& text) {
-    return QMessageBox::question(this, QStringLiteral("Delvaro level editor"), text,
+    return QMessageBox::question(this, say(Text::editor_title), text,
                                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
                                  QMessageBox::Save);
   };
 
   ask_sure = [this](const QString& text) {
-    return QMessageBox::question(this, QStringLiteral("Delvaro level editor"), text,
+    return QMessageBox::question(this, say(Text::editor_title), text,
                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
   };
   set_levels_folder(game_folder_for(QCoreApplication::applicationDirPath()));
@@ -114,36 +116,36 @@ EditorWindow::EditorWindow(QWidget* parent) : QMainWindow(parent) {
 EditorWindow::~EditorWindow() = default;
 
 void EditorWindow::build_actions() {
-  QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-  QAction* action = file->addAction(QStringLiteral("&New"), this, [this] { new_board(); });
+  QMenu* file = menuBar()->addMenu(say(Text::editor_menu_file));
+  QAction* action = file->addAction(say(Text::editor_menu_new), this, [this] { new_board(); });
   action->setShortcut(QKeySequence::New);
   action =
-      file->addAction(QStringLiteral("&Open picture..."), this, [this] { open_picture_dialog(); });
+      file->addAction(say(Text::editor_menu_open_picture), this, [this] { open_picture_dialog(); });
   action->setShortcut(QKeySequence::Open);
-  QMenu* built_in = file->addMenu(QStringLiteral("Open &built-in level"));
+  QMenu* built_in = file->addMenu(say(Text::editor_menu_open_built_in));
   for (int number = 1; number <= built_in_level_count; ++number)
-    built_in->addAction(QStringLiteral("Level %1").arg(number), this,
+    built_in->addAction(say(Text::level_prefix) + QString::number(number), this,
                         [this, number] { open_built_in(number); });
-  recent_menu_ = file->addMenu(QStringLiteral("Open &recent"));
+  recent_menu_ = file->addMenu(say(Text::editor_menu_open_recent));
   fill_recent_menu();
   file->addSeparator();
-  action = file->addAction(QStringLiteral("&Save"), this, [this] { save(); });
+  action = file->addAction(say(Text::editor_menu_save), this, [this] { save(); });
   action->setShortcut(QKeySequence::Save);
-  action = file->addAction(QStringLiteral("Save &as..."), this, [this] { save_as_dialog(); });
+  action = file->addAction(say(Text::editor_menu_save_as), this, [this] { save_as_dialog(); });
   action->setShortcut(QKeySequence::SaveAs);
   file->addSeparator();
-  action = file->addAction(QStringLiteral("&Quit"), this, [this] { close(); });
+  action = file->addAction(say(Text::editor_menu_quit), this, [this] { close(); });
   action->setShortcut(QKeySequence::Quit);
 
-  QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
-  action = document_.undo_stack().createUndoAction(this, QStringLiteral("&Undo"));
+  QMenu* edit = menuBar()->addMenu(say(Text::editor_menu_edit));
+  action = document_.undo_stack().createUndoAction(this, say(Text::editor_menu_undo));
   action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
   edit->addAction(action);
-  action = document_.undo_stack().createRedoAction(this, QStringLiteral("&Redo"));
+  action = document_.undo_stack().createRedoAction(this, say(Text::editor_menu_redo));
   action->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
   edit->addAction(action);
 
-  QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
+  QMenu* view = menuBar()->addMenu(say(Text::editor_menu_view));
   auto* zooms = new QActionGroup(this);
   const std::pair<const char*, int> zoom_levels[] = {{"Zoom to &fit", 0}, {"&1x", 1}, {"&2x", 2}};
   for (const auto& [name, zoom] : zoom_levels) {
@@ -157,17 +159,18 @@ void EditorWindow::build_actions() {
     zooms->addAction(action);
   }
   view->addSeparator();
-  action = view->addAction(QStringLiteral("&Grid"), this, [this](bool on) { view_->set_grid(on); });
+  action =
+      view->addAction(say(Text::editor_menu_grid), this, [this](bool on) { view_->set_grid(on); });
   action->setCheckable(true);
   action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
 
-  QToolBar* toolbar = addToolBar(QStringLiteral("Tools"));
+  QToolBar* toolbar = addToolBar(say(Text::editor_menu_tools).remove(QLatin1Char('&')));
   toolbar->setObjectName(QStringLiteral("tools"));
-  QMenu* tools = menuBar()->addMenu(QStringLiteral("&Tools"));
+  QMenu* tools = menuBar()->addMenu(say(Text::editor_menu_tools));
   tools_ = new QActionGroup(this);
   for (int i = 0; i < static_cast<int>(std::size(tool_names)); ++i) {
-    action = tools->addAction(QString::fromLatin1(tool_names[i]), this,
-                              [this, i] { set_tool(static_cast<Tool>(i)); });
+    action =
+        tools->addAction(say(tool_names[i]), this, [this, i] { set_tool(static_cast<Tool>(i)); });
     action->setCheckable(true);
     action->setChecked(i == 0);
     action->setShortcut(QKeySequence(Qt::ALT | (Qt::Key_1 + i)));
@@ -176,13 +179,13 @@ void EditorWindow::build_actions() {
     toolbar->addAction(action);
   }
 
-  QMenu* level = menuBar()->addMenu(QStringLiteral("&Level"));
-  action = level->addAction(QStringLiteral("&Test play"), this, [this] { start_test_play(); });
+  QMenu* level = menuBar()->addMenu(say(Text::editor_menu_level));
+  action = level->addAction(say(Text::editor_test_play), this, [this] { start_test_play(); });
   action->setShortcut(QKeySequence(Qt::Key_F5));
   action->setIcon(kind_icon(player));
   toolbar->addSeparator();
   toolbar->addAction(action);
-  action = level->addAction(QStringLiteral("&My levels..."), this, [this] { show_my_levels(); });
+  action = level->addAction(say(Text::editor_my_levels_menu), this, [this] { show_my_levels(); });
   action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
   toolbar->addAction(action);
 }
@@ -198,9 +201,7 @@ void EditorWindow::show_my_levels() {
 
 bool EditorWindow::add_to_my_levels(LevelSet& set) {
   if (!document_.cleared() || winning_tape_.isEmpty()) {
-    show_box(
-        QStringLiteral("This level is not cleared: win it in test play (F5) before it joins "
-                       "your levels."));
+    show_box(say(Text::editor_not_cleared_refused));
     return false;
   }
   QString error;
@@ -208,13 +209,12 @@ bool EditorWindow::add_to_my_levels(LevelSet& set) {
     show_box(error);
     return false;
   }
-  statusBar()->showMessage(
-      QStringLiteral("Added as level %1 of your levels").arg(set.levels().size()));
+  statusBar()->showMessage(say(Text::editor_added).arg(set.levels().size()));
   return true;
 }
 
 void EditorWindow::build_docks() {
-  auto* palette_dock = new QDockWidget(QStringLiteral("Cells"), this);
+  auto* palette_dock = new QDockWidget(say(Text::editor_cells), this);
   palette_dock->setObjectName(QStringLiteral("cells"));
   palette_dock->setFeatures(QDockWidget::DockWidgetMovable);
   auto* palette_box = new QWidget;
@@ -226,10 +226,9 @@ void EditorWindow::build_docks() {
   for (const CellKind& kind : cell_table) {
     auto* item = new QListWidgetItem(
         kind_icon(kind.code),
-        QStringLiteral("%1   key %2").arg(kind_name(kind.code)).arg(kind.map_char));
+        say(Text::editor_palette_item).arg(kind_name(kind.code)).arg(kind.map_char));
     item->setData(Qt::UserRole, static_cast<int>(kind.code));
-    item->setToolTip(
-        QStringLiteral("Left click: left button paints it; right click: right button"));
+    item->setToolTip(say(Text::editor_palette_tip));
     palette_->addItem(item);
   }
   palette_->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -246,7 +245,7 @@ void EditorWindow::build_docks() {
   palette_dock->setWidget(palette_box);
   addDockWidget(Qt::LeftDockWidgetArea, palette_dock);
 
-  auto* warnings_dock = new QDockWidget(QStringLiteral("Warnings"), this);
+  auto* warnings_dock = new QDockWidget(say(Text::editor_warnings), this);
   warnings_dock->setObjectName(QStringLiteral("warnings"));
   warnings_dock->setFeatures(QDockWidget::DockWidgetMovable);
   warnings_ = new QListWidget;
@@ -269,8 +268,8 @@ void EditorWindow::choose_kind(Cell kind, bool primary) {
 }
 
 void EditorWindow::refresh_kinds() {
-  kinds_label_->setText(QStringLiteral("Left button: %1\nRight button: %2")
-                            .arg(kind_name(view_->primary), kind_name(view_->secondary)));
+  kinds_label_->setText(
+      say(Text::editor_buttons).arg(kind_name(view_->primary), kind_name(view_->secondary)));
 }
 
 void EditorWindow::keyPressEvent(QKeyEvent* event) {
@@ -290,9 +289,8 @@ void EditorWindow::keyPressEvent(QKeyEvent* event) {
 
 bool EditorWindow::may_discard() {
   if (document_.undo_stack().isClean()) return true;
-  const QString name =
-      path_.isEmpty() ? QStringLiteral("The new level") : QFileInfo(path_).fileName();
-  switch (ask_unsaved(QStringLiteral("%1 has changes that are not saved. Save them?").arg(name))) {
+  const QString name = path_.isEmpty() ? say(Text::editor_new_level) : QFileInfo(path_).fileName();
+  switch (ask_unsaved(say(Text::editor_unsaved).arg(name))) {
     case QMessageBox::Save:
       return save();
     case QMessageBox::Discard:
@@ -349,9 +347,9 @@ bool EditorWindow::open_picture(const QString& path) {
 }
 
 void EditorWindow::open_picture_dialog() {
-  const QString path = QFileDialog::getOpenFileName(
-      this, QStringLiteral("Open a level picture"), QFileInfo(path_).absolutePath(),
-      QStringLiteral("Level pictures (*.bmp *.BMP);;All files (*)"));
+  const QString path =
+      QFileDialog::getOpenFileName(this, say(Text::editor_open_title),
+                                   QFileInfo(path_).absolutePath(), say(Text::editor_open_filter));
   if (!path.isEmpty()) open_picture(path);
 }
 
@@ -363,16 +361,16 @@ QString EditorWindow::solution_path_for(const QString& picture_path) {
 bool EditorWindow::save_to(const QString& path) {
   const QFileInfo target(path);
   if (target.exists() && (target.isSymLink() || !target.isFile())) {
-    show_box(QStringLiteral("Cannot save %1: it is not a plain file").arg(path));
+    show_box(say(Text::editor_not_plain).arg(path));
     return false;
   }
   const QByteArray picture = document_.board().bitmap();
   errno = 0;
   if (!replace_plain_file(path, picture)) {
     const int error = errno;
-    show_box(QStringLiteral("Cannot save %1: %2")
+    show_box(say(Text::editor_cannot_save)
                  .arg(path, error ? QString::fromLocal8Bit(std::strerror(error))
-                                  : QStringLiteral("the file could not be written")));
+                                  : say(Text::editor_not_written)));
     return false;
   }
   // The solution beside the picture proves it; a solution of an older
@@ -381,7 +379,7 @@ bool EditorWindow::save_to(const QString& path) {
   if (document_.cleared() && !winning_tape_.isEmpty()) {
     const QByteArray tape = TestPlay::tape_for_file(winning_tape_, path);
     if (!replace_plain_file(solution, tape)) {
-      show_box(QStringLiteral("The picture is saved, but its solution %1 could not be written: %2")
+      show_box(say(Text::editor_solution_not_written)
                    .arg(solution, QString::fromLocal8Bit(std::strerror(errno))));
     }
   } else {
@@ -392,11 +390,8 @@ bool EditorWindow::save_to(const QString& path) {
   document_.undo_stack().setClean();
   add_recent(path);
   refresh_title();
-  statusBar()->showMessage(document_.cleared()
-                               ? QStringLiteral("Saved %1 with its solution").arg(path)
-                               : QStringLiteral("Saved %1; it is not cleared: win it in test play "
-                                                "(F5) before it can join your levels")
-                                     .arg(path));
+  statusBar()->showMessage(document_.cleared() ? say(Text::editor_saved_cleared).arg(path)
+                                               : say(Text::editor_saved_not_cleared).arg(path));
   return true;
 }
 
@@ -406,9 +401,9 @@ bool EditorWindow::save() {
 }
 
 bool EditorWindow::save_as_dialog() {
-  QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save the level picture"),
+  QString path = QFileDialog::getSaveFileName(this, say(Text::editor_save_title),
                                               path_.isEmpty() ? QStringLiteral("level.bmp") : path_,
-                                              QStringLiteral("Level pictures (*.bmp)"));
+                                              say(Text::editor_save_filter));
   if (path.isEmpty()) return false;
   if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".bmp");
   return save_to(path);
@@ -434,8 +429,8 @@ void EditorWindow::fill_recent_menu() {
 }
 
 void EditorWindow::refresh_title() {
-  const QString name = path_.isEmpty() ? QStringLiteral("New level") : QFileInfo(path_).fileName();
-  setWindowTitle(name + QStringLiteral("[*] - Delvaro level editor"));
+  const QString name = path_.isEmpty() ? say(Text::editor_new_level) : QFileInfo(path_).fileName();
+  setWindowTitle(say(Text::editor_window_title).arg(name));
   setWindowModified(!document_.undo_stack().isClean());
 }
 
@@ -453,7 +448,7 @@ QString EditorWindow::counts_text() const {
 
 QString EditorWindow::pointer_text() const {
   if (!hovered_) return QString();
-  return QStringLiteral("Column %1, row %2: %3")
+  return say(Text::editor_pointer)
       .arg(hovered_->x())
       .arg(hovered_->y())
       .arg(kind_name(document_.board().at(*hovered_)));
@@ -463,11 +458,9 @@ void EditorWindow::refresh_status() {
   pointer_label_->setText(pointer_text());
   counts_label_->setText(counts_text());
   if (const std::optional<Par>& par = document_.cleared())
-    cleared_label_->setText(QStringLiteral("Cleared, par %1 ticks, %2 bombs laid")
-                                .arg(par->ticks)
-                                .arg(par->bombs_laid));
+    cleared_label_->setText(say(Text::editor_cleared).arg(par->ticks).arg(par->bombs_laid));
   else
-    cleared_label_->setText(QStringLiteral("Not cleared"));
+    cleared_label_->setText(say(Text::editor_not_cleared));
 }
 
 QStringList EditorWindow::warning_lines() const {
@@ -483,7 +476,7 @@ void EditorWindow::refresh_warnings() {
   if (lines == shown_warnings_ && warnings_->count() > 0) return;
   shown_warnings_ = lines;
   warnings_->clear();
-  if (lines.isEmpty()) warnings_->addItem(QStringLiteral("No warnings"));
+  if (lines.isEmpty()) warnings_->addItem(say(Text::editor_no_warnings));
   for (const QString& line : lines) warnings_->addItem(line);
 }
 

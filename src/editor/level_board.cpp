@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "editor/language.h"
 #include "world/object_table.h"
 
 namespace delvaro::editor {
@@ -47,7 +48,7 @@ QString cell_list(const std::vector<QPoint>& cells) {
   QStringList names;
   for (std::size_t i = 0; i < cells.size() && i < named; ++i) names << cell_name(cells[i]);
   QString list = names.join(QStringLiteral(", "));
-  if (cells.size() > named) list += QStringLiteral(" and %1 more").arg(cells.size() - named);
+  if (cells.size() > named) list += say(Text::editor_and_more).arg(cells.size() - named);
   return list;
 }
 
@@ -157,39 +158,30 @@ std::vector<LevelWarning> level_warnings(const LevelBoard& board) {
     if (kind_of(code).objects != CellObjects::none) objects[code].push_back(cell);
   });
   if (players.empty())
-    warnings.push_back({LevelWarning::no_player,
-                        QStringLiteral("No player: the game puts you on cell (1, 1)"),
-                        {QPoint(1, 1)}});
+    warnings.push_back({LevelWarning::no_player, say(Text::editor_no_player), {QPoint(1, 1)}});
   if (players.size() > 1) {
     std::vector<QPoint> ignored(players.begin() + 1, players.end());
     warnings.push_back({LevelWarning::several_players,
-                        QStringLiteral("%1 player cells: only the first, %2, counts; the game "
-                                       "leaves %3 empty")
+                        say(Text::editor_several_players)
                             .arg(players.size())
                             .arg(cell_name(players.front()), cell_list(ignored)),
                         ignored});
   }
   const LevelCounts counts = count_cells(board);
   if (counts.diamonds == 0 && counts.yellow_enemies == 0 && counts.olive_enemies == 0)
-    warnings.push_back(
-        {LevelWarning::won_at_once,
-         QStringLiteral("No diamond and no enemy: the level is won on its first tick"),
-         {}});
+    warnings.push_back({LevelWarning::won_at_once, say(Text::editor_won_at_once), {}});
   if (!openings.empty())
     warnings.push_back({LevelWarning::open_border,
-                        QStringLiteral("Opening in the outer wall at %1").arg(cell_list(openings)),
-                        openings});
+                        say(Text::editor_open_border).arg(cell_list(openings)), openings});
   for (const CellKind& kind : cell_table) {
     const std::vector<QPoint>& cells = objects[kind.code];
     if (static_cast<int>(cells.size()) <= table_capacity) continue;
     std::vector<QPoint> still(cells.begin() + table_capacity, cells.end());
-    warnings.push_back(
-        {LevelWarning::objects_left_still,
-         QStringLiteral("More than %1 cells of %2: the game leaves %3 still")
-             .arg(table_capacity)
-             .arg(QString::fromLatin1(kind.name.data(), static_cast<qsizetype>(kind.name.size())),
-                  cell_list(still)),
-         still});
+    warnings.push_back({LevelWarning::objects_left_still,
+                        say(Text::editor_objects_still)
+                            .arg(table_capacity)
+                            .arg(kind_text(kind.code), cell_list(still)),
+                        still});
   }
   return warnings;
 }

@@ -2,6 +2,8 @@
 
 #include <QUndoCommand>
 
+#include "editor/language.h"
+
 namespace delvaro::editor {
 namespace {
 
@@ -98,7 +100,7 @@ void LevelDocument::end_stroke() {
   std::vector<CellChange> changes = std::move(stroke_->changes);
   stroke_.reset();
   if (changes.empty()) return;
-  undo_.push(new PaintStep(*this, std::move(changes), QStringLiteral("Pencil"), true));
+  undo_.push(new PaintStep(*this, std::move(changes), say(Text::editor_tool_pencil), true));
 }
 
 void LevelDocument::set_cleared(const Par& par) {

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "editor/language.h"
 #include "editor/test_play.h"
 #include "platform/plain_file.h"
 #include "sim/replay.h"
@@ -19,8 +20,7 @@ namespace {
 constexpr qint64 largest_picture = 1 << 20;
 
 QString why() {
-  return errno ? QString::fromLocal8Bit(std::strerror(errno))
-               : QStringLiteral("the file could not be written");
+  return errno ? QString::fromLocal8Bit(std::strerror(errno)) : say(Text::editor_not_written);
 }
 
 }  // namespace
@@ -63,7 +63,7 @@ bool LevelSet::remove_file(const QString& path, QString& error) {
   if (!info.exists() && !info.isSymLink()) return true;
   if (!step(error)) return false;
   if (!QFile::remove(path)) {
-    error = QStringLiteral("%1 cannot be removed").arg(path);
+    error = say(Text::editor_cannot_remove).arg(path);
     return false;
   }
   return true;
@@ -80,14 +80,14 @@ bool LevelSet::put(int number, const SetLevel& level, QString& error) {
     errno = 0;
     if (!replace_plain_file(solution_path(number),
                             TestPlay::tape_for_file(level.solution, picture))) {
-      error = QStringLiteral("%1 cannot be written: %2").arg(solution_path(number), why());
+      error = say(Text::editor_cannot_write).arg(solution_path(number), why());
       return false;
     }
   }
   if (!step(error)) return false;
   errno = 0;
   if (!replace_plain_file(picture, level.picture)) {
-    error = QStringLiteral("%1 cannot be written: %2").arg(picture, why());
+    error = say(Text::editor_cannot_write).arg(picture, why());
     return false;
   }
   return true;
@@ -95,7 +95,7 @@ bool LevelSet::put(int number, const SetLevel& level, QString& error) {
 
 bool LevelSet::append(const QByteArray& picture, const QByteArray& solution, QString& error) {
   if (!QDir().mkpath(folder_)) {
-    error = QStringLiteral("The folder %1 cannot be made").arg(folder_);
+    error = say(Text::editor_cannot_make_folder).arg(folder_);
     return false;
   }
   const int number = static_cast<int>(levels().size()) + 1;
@@ -105,7 +105,7 @@ bool LevelSet::append(const QByteArray& picture, const QByteArray& solution, QSt
 bool LevelSet::swap_with_next(int number, QString& error) {
   const std::vector<SetLevel> set = levels();
   if (number < 1 || number >= static_cast<int>(set.size())) {
-    error = QStringLiteral("There is no level %1 to swap").arg(number);
+    error = say(Text::editor_no_level_to_swap).arg(number);
     return false;
   }
   // The earlier one is copied to a number past the end first, so that it
@@ -121,7 +121,7 @@ bool LevelSet::remove(int number, QString& error) {
   const std::vector<SetLevel> set = levels();
   const int count = static_cast<int>(set.size());
   if (number < 1 || number > count) {
-    error = QStringLiteral("There is no level %1 to remove").arg(number);
+    error = say(Text::editor_no_level_to_remove).arg(number);
     return false;
   }
   for (int at = number; at < count; ++at)

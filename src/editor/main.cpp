@@ -5,6 +5,7 @@
 #include <QCommandLineParser>
 
 #include "editor/editor_window.h"
+#include "editor/language.h"
 #include "platform/image_limits.h"
 #include "qt/game_icon.h"
 
@@ -18,11 +19,11 @@ int main(int argc, char* argv[]) {
   QApplication::setWindowIcon(delvaro::game_icon());
 
   QCommandLineParser parser;
-  parser.setApplicationDescription(QStringLiteral("Makes and tests levels for Delvaro."));
+  parser.setApplicationDescription(delvaro::editor::say(delvaro::Text::editor_description));
   parser.addHelpOption();
   parser.addVersionOption();
   parser.addPositionalArgument(QStringLiteral("picture"),
-                               QStringLiteral("A level picture to open (optional)."));
+                               delvaro::editor::say(delvaro::Text::editor_picture_argument));
   parser.process(app);
 
   delvaro::editor::EditorWindow window;

@@ -8,13 +8,14 @@
 #include <QVBoxLayout>
 
 #include "editor/editor_window.h"
+#include "editor/language.h"
 #include "world/level_pictures.h"
 
 namespace delvaro::editor {
 
 MyLevelsDialog::MyLevelsDialog(EditorWindow& window, LevelSet& set)
     : QDialog(&window), window_(window), set_(set) {
-  setWindowTitle(QStringLiteral("My levels"));
+  setWindowTitle(say(Text::editor_my_levels));
   auto* layout = new QVBoxLayout(this);
   folder_label_ = new QLabel;
   folder_label_->setWordWrap(true);
@@ -24,11 +25,11 @@ MyLevelsDialog::MyLevelsDialog(EditorWindow& window, LevelSet& set)
   list_->setMinimumSize(520, 420);
   layout->addWidget(list_);
   auto* buttons = new QHBoxLayout;
-  add_ = new QPushButton(QStringLiteral("&Add this level"));
-  up_ = new QPushButton(QStringLiteral("Move &up"));
-  down_ = new QPushButton(QStringLiteral("Move &down"));
-  remove_ = new QPushButton(QStringLiteral("&Remove"));
-  open_ = new QPushButton(QStringLiteral("&Open"));
+  add_ = new QPushButton(say(Text::editor_add_level));
+  up_ = new QPushButton(say(Text::editor_move_up));
+  down_ = new QPushButton(say(Text::editor_move_down));
+  remove_ = new QPushButton(say(Text::editor_remove));
+  open_ = new QPushButton(say(Text::editor_open));
   for (QPushButton* button : {add_, up_, down_, remove_, open_}) buttons->addWidget(button);
   layout->addLayout(buttons);
   auto* close = new QDialogButtonBox(QDialogButtonBox::Close);
@@ -50,28 +51,25 @@ int MyLevelsDialog::chosen() const {
 void MyLevelsDialog::refresh() {
   const int keep = list_->currentRow();
   list_->clear();
-  folder_label_->setText(QStringLiteral("The levels a new game offers to play, from the folder %1")
-                             .arg(set_.folder()));
+  folder_label_->setText(say(Text::editor_set_folder).arg(set_.folder()));
   LevelDocument drawing;
   const std::vector<SetLevel> levels = set_.levels();
   count_ = static_cast<int>(levels.size());
   for (const SetLevel& level : levels) {
     const LevelFile file = read_level_bitmap(level.picture);
-    QString line = QStringLiteral("Level %1").arg(level.number);
+    QString line = say(Text::level_prefix) + QString::number(level.number);
     QIcon icon;
     if (file.status == LevelFile::ok) {
       drawing.reset(LevelBoard::from_picture(file.picture));
       icon = QIcon(QPixmap::fromImage(drawing.picture().scaled(
           list_->iconSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
     } else {
-      line += QStringLiteral(": the game cannot read this picture");
+      line += say(Text::editor_set_unreadable);
     }
     if (const std::optional<Par> par = prove(level))
-      line += QStringLiteral(": cleared, par %1 ticks, %2 bombs laid")
-                  .arg(par->ticks)
-                  .arg(par->bombs_laid);
+      line += say(Text::editor_set_cleared).arg(par->ticks).arg(par->bombs_laid);
     else
-      line += QStringLiteral(": not cleared");
+      line += say(Text::editor_set_not_cleared);
     list_->addItem(new QListWidgetItem(icon, line));
   }
   if (count_ > 0) list_->setCurrentRow(std::clamp(keep, 0, count_ - 1));
@@ -87,8 +85,7 @@ QStringList MyLevelsDialog::lines() const {
 void MyLevelsDialog::update_buttons() {
   const int number = chosen();
   add_->setEnabled(window_.document().cleared().has_value());
-  add_->setToolTip(add_->isEnabled() ? QString()
-                                     : QStringLiteral("Win the level in test play (F5) first"));
+  add_->setToolTip(add_->isEnabled() ? QString() : say(Text::editor_win_first));
   up_->setEnabled(number > 1);
   down_->setEnabled(number >= 1 && number < count_);
   remove_->setEnabled(number >= 1);
@@ -112,10 +109,7 @@ void MyLevelsDialog::move(int number, int by) {
 
 void MyLevelsDialog::remove_level(int number) {
   if (number < 1) return;
-  if (window_.ask_sure(QStringLiteral("Remove level %1 from your levels? The levels after it move "
-                                      "up one.")
-                           .arg(number)) != QMessageBox::Yes)
-    return;
+  if (window_.ask_sure(say(Text::editor_remove_question).arg(number)) != QMessageBox::Yes) return;
   QString error;
   if (!set_.remove(number, error)) window_.show_box(error);
   refresh();

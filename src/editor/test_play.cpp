@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "editor/editor_window.h"
+#include "editor/language.h"
 #include "platform/plain_file.h"
 #include "sim/replay.h"
 
@@ -13,12 +14,12 @@ namespace delvaro::editor {
 
 TestPlay::TestPlay(const LevelBoard& board, QString& error) : board_(board) {
   if (!folder_.isValid()) {
-    error = QStringLiteral("No scratch folder for the test play: %1").arg(folder_.errorString());
+    error = say(Text::editor_no_scratch).arg(folder_.errorString());
     return;
   }
   const QString picture = QDir(folder_.path()).filePath(QStringLiteral("level1.bmp"));
   if (!replace_plain_file(picture, board.bitmap())) {
-    error = QStringLiteral("The level could not be written for the test play");
+    error = say(Text::editor_scratch_not_written);
     return;
   }
   host_ = std::make_unique<TestPlayHost>(folder_.path() + QDir::separator());

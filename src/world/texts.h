@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include "world/cells.h"
+
 namespace delvaro {
 
 enum class Text {
@@ -55,6 +57,86 @@ enum class Text {
   chooser_not_reached,
   chooser_par,  // %1 ticks, %2 bombs laid, %3 lives lost
   chooser_legend,
+  // The level editor
+  editor_title,
+  editor_window_title,
+  editor_new_level,
+  editor_menu_file,
+  editor_menu_new,
+  editor_menu_open_picture,
+  editor_menu_open_built_in,
+  editor_menu_open_recent,
+  editor_menu_save,
+  editor_menu_save_as,
+  editor_menu_quit,
+  editor_menu_edit,
+  editor_menu_undo,
+  editor_menu_redo,
+  editor_menu_view,
+  editor_zoom_fit,
+  editor_zoom_1,
+  editor_zoom_2,
+  editor_menu_grid,
+  editor_menu_tools,
+  editor_tool_pencil,
+  editor_tool_line,
+  editor_tool_rectangle,
+  editor_tool_filled_rectangle,
+  editor_tool_flood_fill,
+  editor_tool_pick,
+  editor_menu_level,
+  editor_test_play,
+  editor_my_levels_menu,
+  editor_cells,
+  editor_warnings,
+  editor_palette_item,
+  editor_palette_tip,
+  editor_buttons,
+  editor_unsaved,
+  editor_open_title,
+  editor_open_filter,
+  editor_save_title,
+  editor_save_filter,
+  editor_not_plain,
+  editor_cannot_save,
+  editor_not_written,
+  editor_solution_not_written,
+  editor_saved_cleared,
+  editor_saved_not_cleared,
+  editor_counts,
+  editor_pointer,
+  editor_cleared,
+  editor_not_cleared,
+  editor_no_warnings,
+  editor_not_cleared_refused,
+  editor_added,
+  editor_no_player,
+  editor_several_players,
+  editor_won_at_once,
+  editor_open_border,
+  editor_objects_still,
+  editor_and_more,
+  editor_no_scratch,
+  editor_scratch_not_written,
+  editor_my_levels,
+  editor_add_level,
+  editor_move_up,
+  editor_move_down,
+  editor_remove,
+  editor_open,
+  editor_set_folder,
+  editor_set_unreadable,
+  editor_set_cleared,
+  editor_set_not_cleared,
+  editor_win_first,
+  editor_remove_question,
+  editor_cannot_remove,
+  editor_cannot_write,
+  editor_cannot_make_folder,
+  editor_no_level_to_swap,
+  editor_no_level_to_remove,
+  editor_description,
+  editor_picture_argument,
 };
 
 // Why a life was lost; each cause has its own pair of texts.
@@ -68,6 +150,8 @@ enum class Cause {
 };
 
 QString text(Text which, bool russian);
+// A kind of cell by name, as the level editor lists them.
+QString cell_kind_text(Cell kind, bool russian);
 // The box after a finished level, naming it by its caption ("Level 3").
 QString congratulation_text(const QString& level_caption, bool russian);
 // The text shown when a life is lost: "... Try again" while lives remain,

@@ -76,7 +76,9 @@ class EditorOnScreen : public ::testing::Test {
   QStringList environment() const {
     return {QStringLiteral("DISPLAY=") + x.display(), QStringLiteral("QT_QPA_PLATFORM=xcb"),
             QStringLiteral("XDG_RUNTIME_DIR=") + runtime.path(),
-            QStringLiteral("XDG_CONFIG_HOME=") + folder.filePath(QStringLiteral("config"))};
+            QStringLiteral("XDG_CONFIG_HOME=") + folder.filePath(QStringLiteral("config")),
+            // The titles looked for are the English ones.
+            QStringLiteral("LC_ALL=C.UTF-8")};
   }
   // Titles are matched as patterns: the editor's are written escaped.
   bool windows(const QString& title, int n) {

@@ -606,3 +606,26 @@ TEST(MyLevels, OnlyAClearedLevelJoinsAndANewGameThenOffersTheSet) {
 
 }  // namespace
 }  // namespace delvaro::editor
+
+namespace delvaro::editor {
+namespace {
+
+TEST(EditorStatus, OnARussianDesktopTheEditorSpeaksRussian) {
+  QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+  {
+    Editor editor;
+    editor.window.document().reset(board_of({"P*", "B."}));
+    editor.mouse(QEvent::MouseMove, Qt::NoButton, {1, 0});
+    EXPECT_EQ(editor.window.pointer_text(), QStringLiteral("Столбец 1, строка 0: алмаз"));
+    EXPECT_EQ(editor.window.windowTitle(),
+              QStringLiteral("Новый уровень[*] - редактор уровней Delvaro"));
+    editor.window.document().reset(board_of({"###", "#P:"}));
+    EXPECT_EQ(
+        editor.window.warning_lines(),
+        QStringList{QStringLiteral("Ни алмазов, ни врагов: уровень пройден на первом такте")});
+  }
+  QLocale::setDefault(QLocale::c());
+}
+
+}  // namespace
+}  // namespace delvaro::editor
