@@ -377,7 +377,7 @@ bool EditorWindow::save_to(const QString& path) {
   // picture under that name proves nothing and goes.
   const QString solution = solution_path_for(path);
   if (document_.cleared() && !winning_tape_.isEmpty()) {
-    const QByteArray tape = TestPlay::tape_for_file(winning_tape_, path);
+    const QByteArray tape = TestPlay::tape_for_file(winning_tape_, path, picture);
     if (!replace_plain_file(solution, tape)) {
       show_box(say(Text::editor_solution_not_written)
                    .arg(solution, QString::fromLocal8Bit(std::strerror(errno))));

@@ -79,7 +79,7 @@ bool LevelSet::put(int number, const SetLevel& level, QString& error) {
     if (!step(error)) return false;
     errno = 0;
     if (!replace_plain_file(solution_path(number),
-                            TestPlay::tape_for_file(level.solution, picture))) {
+                            TestPlay::tape_for_file(level.solution, picture, level.picture))) {
       error = say(Text::editor_cannot_write).arg(solution_path(number), why());
       return false;
     }

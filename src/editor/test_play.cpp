@@ -1,5 +1,6 @@
 #include "editor/test_play.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -7,6 +8,7 @@
 
 #include "editor/editor_window.h"
 #include "editor/language.h"
+#include "editor/level_set.h"
 #include "platform/plain_file.h"
 #include "sim/replay.h"
 
@@ -67,27 +69,30 @@ void TestPlay::finish() {
   if (on_end) on_end(won_);
 }
 
-QByteArray TestPlay::tape_for_file(const QByteArray& tape, const QString& picture_path) {
+QByteArray TestPlay::tape_for_file(const QByteArray& tape, const QString& picture_path,
+                                   const QByteArray& picture) {
   const sim::ReadTape read = sim::read_tape_header(tape);
-  int number = 0;
-  const QString name = QFileInfo(picture_path).fileName();
-  if (!read.tape || !sim::is_level_picture_name(name, &number)) return tape;
+  if (!read.tape) return tape;
   const QByteArray old_header = sim::header_lines(read.tape->header);
   if (!tape.startsWith(old_header)) return tape;
   sim::TapeHeader header = read.tape->header;
-  header.level.number = number;
-  header.level.picture = name;
+  int number = 0;
+  const QString name = QFileInfo(picture_path).fileName();
+  if (sim::is_level_picture_name(name, &number)) {
+    header.level.number = number;
+    header.level.picture = name;
+  }
+  header.level.sha256 = QCryptographicHash::hash(picture, QCryptographicHash::Sha256).toHex();
   return sim::header_lines(header) + tape.mid(old_header.size());
 }
 
 void TestPlay::restore_cleared(EditorWindow& window, const QString& path) {
-  const QString solution = EditorWindow::solution_path_for(path);
-  if (!QFileInfo(solution).isFile()) return;
-  const std::optional<QByteArray> bytes = read_plain_file(solution, sim::tape_max_bytes);
-  if (!bytes) return;
-  const sim::ReplayResult result = sim::replay_picture(path, solution);
-  if (!result.passed || result.pars.empty()) return;
-  window.take_win({result.pars.front().ticks, result.pars.front().bombs_laid}, *bytes);
+  const std::optional<QByteArray> picture = read_plain_file(path, 1 << 20);
+  const std::optional<QByteArray> solution =
+      read_plain_file(EditorWindow::solution_path_for(path), sim::tape_max_bytes);
+  if (!picture || !solution) return;
+  if (const std::optional<Par> par = prove({0, *picture, *solution}))
+    window.take_win(*par, *solution);
 }
 
 }  // namespace delvaro::editor

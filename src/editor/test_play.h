@@ -58,9 +58,11 @@ class TestPlay {
   TForm1& form() { return *form_; }
   TestPlayHost& host() { return *host_; }
 
-  // The tape as kept beside a picture at `picture_path`: a picture named
-  // levelN.bmp is named so in its header, the set's level N.
-  static QByteArray tape_for_file(const QByteArray& tape, const QString& picture_path);
+  // The tape as kept beside the picture `picture` written at
+  // `picture_path`: its header holds that picture's hash, and a picture
+  // named levelN.bmp is named so there, the set's level N.
+  static QByteArray tape_for_file(const QByteArray& tape, const QString& picture_path,
+                                  const QByteArray& picture);
   // Marks the window's board cleared when the solution beside the picture
   // at `path` wins it, replayed headless.
   static void restore_cleared(EditorWindow& window, const QString& path);

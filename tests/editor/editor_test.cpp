@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QMouseEvent>
@@ -443,6 +444,30 @@ TEST(EditorTestPlay, AWonPlayClearsTheBoardAndItsSolutionProvesThePicture) {
   ASSERT_TRUE(again.window.open_picture(path));
   ASSERT_TRUE(again.window.document().cleared());
   EXPECT_EQ(again.window.document().cleared()->ticks, editor.window.document().cleared()->ticks);
+
+  // A 24-bit copy with the same solution is cleared too, and saved as a
+  // 16-colour picture its tape names the bytes now written.
+  const QString copy = folder.filePath(QStringLiteral("copy.bmp"));
+  ASSERT_TRUE(
+      read_level_file(path).picture.convertToFormat(QImage::Format_RGB888).save(copy, "BMP"));
+  // Its tape names the copy's bytes, as the game's own recording of it would.
+  const std::optional<QByteArray> copy_bytes = read_plain_file(copy, 1 << 20);
+  ASSERT_TRUE(copy_bytes);
+  const sim::ReadTape read = sim::read_tape_header(*tape);
+  ASSERT_TRUE(read.tape);
+  sim::TapeHeader header = read.tape->header;
+  const qsizetype header_size = sim::header_lines(header).size();
+  header.level.sha256 = QCryptographicHash::hash(*copy_bytes, QCryptographicHash::Sha256).toHex();
+  ASSERT_TRUE(replace_plain_file(EditorWindow::solution_path_for(copy),
+                                 sim::header_lines(header) + tape->mid(header_size)));
+  Editor third;
+  ASSERT_TRUE(third.window.open_picture(copy));
+  ASSERT_TRUE(third.window.document().cleared());
+  const QString renamed = folder.filePath(QStringLiteral("level7.bmp"));
+  ASSERT_TRUE(third.window.save_to(renamed));
+  const sim::TapeCheck renamed_check =
+      sim::check_tape(EditorWindow::solution_path_for(renamed), {folder.path()});
+  EXPECT_TRUE(renamed_check.passed) << renamed_check.message.toStdString();
 }
 
 TEST(EditorTestPlay, EscComesBackWithoutAWinAndAChangedBoardIsNotCleared) {
